@@ -1,0 +1,76 @@
+// Reading game data through the search path: game folders and pack files, the newest first.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+// The folder that holds the game folders.
+extern std::string com_basedir;
+
+// The game folder added last, where every written file goes.
+extern std::string com_gamedir;
+
+// What -game named; empty without that option.
+extern std::string com_gamename;
+
+void COM_InitFilesystem(const std::string& default_base_folder);
+void COM_Path_f();
+
+// False for a name that could leave the folder it is looked up in: one with a ".." component, an absolute path or a
+// drive letter. The search path finds nothing under such a name.
+bool COM_IsSafeName(std::string_view name);
+
+// The path of a file in the game folder; nothing when the name is not safe.
+std::optional<std::string> COM_GamePath(std::string_view name);
+
+// A file being read. It ends where the file ends, also inside a pack.
+class file_stream {
+public:
+    file_stream(sys_file opened, std::int64_t first_byte, std::int64_t size);
+    explicit file_stream(byte_span in_memory);
+
+    std::int64_t Length() const { return length; }
+    std::int64_t Position() const { return position; }
+    bool Seek(std::int64_t offset);
+
+    // The number of bytes read, which is short at the end of the file.
+    std::size_t Read(std::span<byte> into);
+
+    // -1 at the end of the file.
+    int ReadByte();
+
+    std::vector<byte> ReadRest();
+
+private:
+    sys_file file;
+    byte_span image;
+    std::int64_t start = 0;
+    std::int64_t length = 0;
+    std::int64_t position = 0;
+};
+
+// Opens a file by its full path, outside the search path.
+std::optional<file_stream> COM_OpenPath(const std::string& path);
+
+// Opens a file on the search path. A map's embedded pack is passed over, since a stream may outlive the level.
+std::optional<file_stream> COM_FOpenFile(std::string_view name);
+
+// True when the loaders below would find the file.
+bool COM_FileExists(std::string_view name);
+
+// A whole file in memory that the caller owns.
+std::optional<std::vector<byte>> COM_LoadFile(std::string_view name);
+std::optional<std::string> COM_LoadTextFile(std::string_view name);
+
+// A whole file in the hunk, followed by a NUL that the span does not count. The temporary form lasts until the next
+// temporary allocation.
+std::optional<std::span<byte>> COM_LoadHunkFile(std::string_view name);
+std::optional<std::span<byte>> COM_LoadTempFile(std::string_view name);
+
+// Puts the pack whose header stands at that offset of a map file at the head of the search path, and lists its
+// files. The image must last until COM_RemoveEmbeddedPacks. Throws damaged_data for a bad directory.
+void COM_AddEmbeddedPack(std::string_view map_name, byte_span map_image, int header_offset);
+void COM_RemoveEmbeddedPacks();

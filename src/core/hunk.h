@@ -1,0 +1,49 @@
+// The hunk: two stacks that grow towards each other from the ends of the heap block. The low end holds what lives for
+// the run or for a level and is released by returning to a mark; the high end holds one temporary block.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+
+#include "platform/types.h"
+
+// Divides the heap block, which must be zero-filled, into hunk, cache and zone.
+void Memory_Init(std::span<byte> heap);
+
+// The whole heap block.
+std::span<byte> Hunk_Heap();
+
+// Zeroed low-end memory, aligned to 16 bytes. Running out is fatal.
+void* Hunk_AllocName(std::int64_t size, std::string_view name);
+void* Hunk_Alloc(std::int64_t size);
+
+// Low-end records with their default values. They are never destroyed.
+template <typename T>
+std::span<T> Hunk_AllocArray(std::int64_t count, std::string_view name)
+{
+    static_assert(std::is_trivially_destructible_v<T>);
+    T* records = static_cast<T*>(Hunk_AllocName(count * static_cast<std::int64_t>(sizeof(T)), name));
+    std::uninitialized_default_construct_n(records, count);
+    return {records, static_cast<std::size_t>(count)};
+}
+
+template <typename T>
+T* Hunk_AllocRecord(std::string_view name)
+{
+    return Hunk_AllocArray<T>(1, name).data();
+}
+
+// A NUL-terminated copy at the low end.
+char* Hunk_CopyString(std::string_view text, std::string_view name);
+
+// The bytes between the two ends: what can still be allocated, with the cache emptied.
+int Hunk_FreeBytes();
+
+int Hunk_LowMark();
+void Hunk_FreeToLowMark(int mark);
+
+// Zeroed high-end memory that lasts until the next call; null when there is no room.
+void* Hunk_TempAlloc(std::int64_t size);
+
+// Verifies the chain of low-end blocks.
+void Hunk_Check();
