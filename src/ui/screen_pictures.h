@@ -1,0 +1,28 @@
+// Pictures and texts that the game places on the screen and addresses by tag.
+#pragma once
+
+#include <string_view>
+
+#include "core/math.h"
+
+// The readers of the screen-picture messages, called after the message's number.
+void SCR_ParseShowPic();          // svc_showlmp
+void SCR_ParseHidePic();          // svc_hidelmp
+void SCR_ParseShowPicAligned();   // svc_showlmpalign
+void SCR_ParseShowPicExtended();  // svc_showlmpext
+void SCR_ParseMovePic();          // svc_movelmp
+void SCR_ParseUpdatePic();        // svc_updatelmp
+
+void SCR_DrawScreenPics();
+void SCR_ClearScreenPics();
+
+// These show for one frame. A position is x, y and the anchor's number.
+void HUD_QueueText(const vec3& position, float value, std::string_view text);
+void HUD_AddPictureEntitySlot(const vec3& position, float alpha, std::string_view path);
+
+// The work of the game logic's loadhud built-in. The name is looked up under pics/.
+void HUD_LoadForGameLogic(const char* name, const char* tag, int anchor, int x, int y);
+
+void HUD_Load_f();
+void HUD_Unload_f();
+void HUD_List_f();
