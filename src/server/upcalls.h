@@ -1,0 +1,40 @@
+// What the server needs from the folders above it. Each is defined by its owner.
+#pragma once
+
+#include "core/cvar.h"
+
+struct model_t;
+
+// client/
+
+extern cvar cl_rollangle, cl_rollspeed, mod_showbbox, mod_mousehud, r_efflies;
+
+bool CL_IsRecordingDemo();
+
+// Ends the client's side of a game, and with it a local server.
+void CL_Disconnect();
+
+// Null while the client has no level.
+model_t* CL_WorldModel();
+
+void CL_ClearStaticFX();
+
+// Plays the sound of a spike that strikes at the point.
+void CL_PlayRicochet(const vec3& origin);
+
+// render/
+
+extern cvar extra_fx;
+
+// While `mapshots` is set, loads the map's pictures for the loading screen and restarts the count of liquid emitters.
+void SCR_LoadMapShots(const char* map_name);
+
+void SCR_EndCenterPrint();
+void R_ClearFlares();
+void R_DebugLine(const vec3& start, const vec3& end);
+void R_DustPuff(const vec3& origin);
+
+// ui/
+
+// The number of players chosen in the game options; 0 until that menu has been opened.
+int Menu_PlayerCount();
