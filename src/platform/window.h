@@ -14,6 +14,9 @@ struct display_mode {
 // False when there is no display. Drawing off screen counts as one only when it was asked for.
 bool Sys_OpenDisplay();
 
+// False while there is no display, or only one that nobody can see.
+bool Sys_DisplayIsVisible();
+
 // Why the last call of this layer failed.
 const char* Sys_DisplayError();
 
@@ -32,7 +35,6 @@ struct window_request {
 };
 
 bool Sys_CreateWindow(const window_request& request);
-bool Sys_WindowExists();
 
 // Destroys the context too, and gives the display back to the desktop.
 void Sys_DestroyWindow();
@@ -53,7 +55,7 @@ void Sys_SwapBuffers();
 void* Sys_GLProcAddress(const char* name);
 
 struct window_event {
-    enum class kind { other, quit, close, move, activate, kill_focus, key, print_screen, mouse_buttons, wheel };
+    enum class kind { other, quit, close, move, activate, key, print_screen, mouse_buttons, wheel };
 
     kind type = kind::other;
     int x = 0;  // move: the drawing area's corner on the desktop
