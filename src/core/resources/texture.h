@@ -1,0 +1,44 @@
+// The texture manager: gives images their OpenGL texture objects, and uploads each image only once.
+#pragma once
+
+#include "core/resources/bsp.h"
+#include "core/resources/image.h"
+
+// The internal formats of textures, as component counts.
+constexpr int TEXTURE_FORMAT_SOLID = 3;
+constexpr int TEXTURE_FORMAT_ALPHA = 4;
+
+constexpr int INDEXED_PIXEL_BYTES = 1;
+constexpr int RGBA_PIXEL_BYTES = 4;
+
+// The renderer takes numbers for textures of its own by advancing it.
+extern int next_texture_number;
+
+// The filters that gl_texturemode chose.
+extern int gl_filter_min;
+extern int gl_filter_max;
+
+// The longest side of an upload. The 2D start-up registers it.
+extern cvar gl_max_size;
+
+// What stands in for a missing map texture.
+extern bsp_texture_t checker_texture;
+void R_InitCheckerTexture();
+
+// The number of the texture with that identifier and those pixels. When it is new it is uploaded and left bound,
+// except on a dedicated server, which only hands out the number.
+int GL_LoadTexture(std::string_view identifier, int width, int height, byte_span pixels, bool mipmap, bool alpha,
+                   int bytes_per_pixel);
+int GL_LoadTexture(std::string_view identifier, const image_t& image, bool mipmap, bool alpha);
+
+// The texture of the image that loadimage finds, or 0.
+int GL_LoadImageTexture(std::string_view name, bool complain, bool mipmap);
+
+// These upload to the texture that is bound, resampled to sides that are powers of two.
+void GL_Upload32(std::span<const rgba> pixels, int width, int height, bool alpha);
+void GL_Upload32Single(std::span<const rgba> pixels, int width, int height, bool alpha);
+void GL_Upload8(byte_span indexes, int width, int height, bool mipmap, bool alpha);
+
+// The `gl_texturemode` and `resetTextures` commands.
+void GL_TextureMode_f();
+void GL_ResetTextures_f();
