@@ -1,0 +1,123 @@
+// Entities: the engine's record of each, the table that holds them, and the fields that are found by name.
+#pragma once
+
+#include <cstring>
+#include <span>
+
+#include "net/protocol.h"
+#include "server/vm/values.h"
+
+constexpr int MAX_ENTITY_LEAFS = 256;
+constexpr int ROUTE_POINTS = 3;
+
+struct edict_t;
+
+// A place in one of the collision world's circular lists. The pointers are null while it is in none.
+struct area_link_t {
+    area_link_t* previous = nullptr;
+    area_link_t* next = nullptr;
+    edict_t* entity = nullptr;  // null in the head of a list
+};
+
+// The fields lie in a block of their own, which holds nothing else: whatever game logic writes, it cannot reach the
+// engine's part of an entity.
+struct edict_t {
+    entity_fields& fields;
+    const int number;
+    const entity_t reference;  // how game logic knows it
+    bool is_free = false;
+    float free_time = 0;
+    int content_class = CONTENT_CLASS_NONE;
+    area_link_t area_link;  // its entity is filled in by the table
+    entitystate_t baseline;
+    std::array<vec3, ROUTE_POINTS> route_points;  // the way round an obstacle, for a chasing monster
+    unsigned route_count = 0;
+    int leaf_count = 0;
+    std::array<std::uint16_t, MAX_ENTITY_LEAFS> leaf_numbers{};
+};
+
+// The server's entities. Number 0 is the world; the client slots follow. All is empty while no level is loaded.
+struct entity_table {
+    std::span<edict_t> records;  // MAX_EDICTS of them
+    int num_edicts = 0;          // the highest number used so far, plus one
+    int client_count = 0;
+    byte* field_blocks = nullptr;  // an entity value is a byte offset from here
+    int field_words = 0;           // in each block
+
+    // Both include free entities, and not those that are added later.
+    std::span<edict_t> All() const { return records.first(num_edicts); }
+    std::span<edict_t> After(int number) const { return All().subspan(number < num_edicts ? number + 1 : num_edicts); }
+};
+
+extern entity_table sv_entities;
+
+// Makes the table in level memory, after PR_LoadGameLogic. The world and the clients' entities are in use, and zero.
+void ED_CreateTable(int client_count);
+
+// A number outside the table is fatal.
+edict_t* EDICT_NUM(int number);
+
+// The entity's number; one at or beyond num_edicts ends the game.
+int NUM_FOR_EDICT(const edict_t* entity);
+
+// The entity that a value of game logic designates. A value that designates none is a program error.
+edict_t* PR_Entity(entity_t value);
+
+edict_t* ED_Alloc();
+void ED_Release(edict_t* entity);
+
+// Zeroes all of its fields.
+void ED_ClearFields(edict_t* entity);
+
+// The same, and makes it an entity in use without a route or a content class. It stays linked.
+void ED_Reset(edict_t* entity);
+
+inline byte* ED_FieldBytes(const edict_t* entity)
+{
+    return reinterpret_cast<byte*>(&entity->fields);
+}
+
+// A field that game logic need not have.
+template <typename T>
+struct optional_field {
+    int offset = 0;  // in bytes; 0 when it is missing
+
+    explicit operator bool() const { return offset != 0; }
+
+    T Get(const edict_t* entity, T value_when_missing = {}) const
+    {
+        T value = value_when_missing;
+        if (offset != 0)
+            std::memcpy(&value, ED_FieldBytes(entity) + offset, sizeof value);
+        return value;
+    }
+
+    // Does nothing when it is missing.
+    void Set(edict_t* entity, T value) const
+    {
+        if (offset != 0)
+            std::memcpy(ED_FieldBytes(entity) + offset, &value, sizeof value);
+    }
+};
+
+constexpr int FIRST_EXTRA_BUTTON = 3;
+
+struct extension_fields {
+    std::array<optional_field<float>, 6> buttons;  // button3 to button8
+    optional_field<float> ammo_shells1, ammo_nails1, ammo_lava_nails, ammo_rockets1, ammo_multi_rockets;
+    optional_field<float> ammo_cells1, ammo_plasma, items2;
+    optional_field<entity_t> nodrawtoclient, drawonlytoclient;
+    optional_field<float> alpha, renderamt, scale, glow_size, glow_red, glow_green, glow_blue;
+    optional_field<float> gravity, autoanimagic, autoanimagic_lowframe;
+    optional_field<string_t> targetname;
+    optional_field<float> chat_time;
+    std::array<optional_field<float>, 4> targets;  // target1 to target4
+};
+
+// Those of the loaded progs.dat.
+extern extension_fields pr_fields;
+
+// The byte offset of a field of the current progset; 0 when it has none of that name.
+int ED_FieldOffset(std::string_view name);
+
+void PR_FindExtensionFields();

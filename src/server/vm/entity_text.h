@@ -1,0 +1,24 @@
+// Entities and globals as text: blocks of quoted keys and values, in maps and saved games and on the console.
+#pragma once
+
+#include "server/vm/edict.h"
+#include "server/vm/progs_format.h"
+
+class replacement_file;
+
+// These two take the text after a block's opening brace and return the position after its closing one. They know
+// quotes and take values of any length, so they can be run along a whole saved game. A block that is cut short is
+// fatal; a value that cannot be assigned ends the game.
+const char* ED_ParseGlobals(const char* text);
+
+// The entity's fields are cleared first, unless it is the world. An empty block leaves it free.
+const char* ED_ParseEdictNew(const char* text, edict_t* entity);
+
+// Stores a value, read by the definition's type, in a field block or in the globals. False when it names nothing.
+bool ED_AssignValue(byte* base, const progs_def_t& definition, std::string_view text);
+
+void ED_SaveGlobals(replacement_file& file);
+void ED_Write(replacement_file& file, const edict_t* entity);
+
+void ED_Dump(const edict_t* entity);
+void ED_DumpNum(int number);

@@ -1,0 +1,6 @@
+// Turning a map's entity text into the level's entities.
+#pragma once
+
+// Runs each entity's spawn function, while the server is loading. The first block is the world. Entities that are not
+// meant for the `skill` or `deathmatch` variable's setting are dropped.
+void ED_LoadFromFile(const char* text);
