@@ -11,9 +11,6 @@ bool SV_StandsOnGround(edict_t* entity);
 // Takes one step, up or down stairs for a walker. False when the entity could not, and has stayed where it was.
 bool SV_MonsterStep(edict_t* entity, const vec3& move, bool relink);
 
-// Turns the entity towards its ideal_yaw, by at most its yaw_speed.
-void SV_TurnToIdealYaw(edict_t* entity);
-
 // Turns towards the yaw and steps along it. True as well when the way is free but the entity still has to turn.
 bool SV_StepTowardYaw(edict_t* entity, float yaw, float distance);
 

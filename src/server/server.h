@@ -5,16 +5,14 @@
 
 #include "core/message.h"
 #include "core/upcalls.h"
-#include "net/protocol.h"
+#include "server/vm/edict.h"
 
-struct edict_t;
 struct model_t;
 struct vsocket;
 
 constexpr int MAX_MAP_NAME_SIZE = 64;
 constexpr int MAX_SIGNON_SIZE = 32768;
 constexpr int MAX_CLIENT_MESSAGE_SIZE = 64000;
-constexpr int SPAWN_PARM_COUNT = 16;
 constexpr int PING_TIME_COUNT = 16;
 
 // A buffer that grows instead of failing.
@@ -26,6 +24,7 @@ struct growing_sizebuf : fixed_sizebuf<SIZE> {
 // Models and sounds can be precached only while the level is loading.
 enum class server_state { loading, active };
 
+// Its entities are in sv_entities.
 struct server_t {
     bool active = false;  // still false while the map's entities spawn
     bool paused = false;
@@ -46,10 +45,6 @@ struct server_t {
     std::array<model_t*, MAX_MODELS> models{};
     std::array<const char*, MAX_SOUNDS> sound_precache{};
     std::array<const char*, MAX_LIGHTSTYLES> light_styles{};
-
-    int num_edicts = 0;  // the highest entity number in use so far, plus one
-    int max_edicts = 0;
-    edict_t* edicts = nullptr;  // the world, and after it records whose size the game logic decides
 
     // For every client, this frame. Writing to these never fails: what has outgrown MAX_DATAGRAM is lost whole.
     growing_sizebuf<MAX_DATAGRAM> datagram;

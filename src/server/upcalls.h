@@ -3,8 +3,6 @@
 
 #include "core/cvar.h"
 
-struct model_t;
-
 // client/
 
 extern cvar cl_rollangle, cl_rollspeed, mod_showbbox, mod_mousehud, r_efflies;
@@ -14,13 +12,13 @@ bool CL_IsRecordingDemo();
 // Ends the client's side of a game, and with it a local server.
 void CL_Disconnect();
 
-// Null while the client has no level.
-model_t* CL_WorldModel();
-
 void CL_ClearStaticFX();
 
-// Plays the sound of a spike that strikes at the point.
-void CL_PlayRicochet(const vec3& origin);
+// Builds the hull that stands in for whatever is not a brush model.
+void CL_InitBoxHull();
+
+// Plays one of the four sounds of a shot that hits a wall.
+void CL_RicochetSound(const vec3& point);
 
 // render/
 
@@ -37,4 +35,4 @@ void R_DustPuff(const vec3& origin);
 // ui/
 
 // The number of players chosen in the game options; 0 until that menu has been opened.
-int Menu_PlayerCount();
+extern int menu_maxplayers;

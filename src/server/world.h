@@ -1,9 +1,8 @@
 // The collision world: where the server's entities are, what they touch, and what stops a moving box.
 #pragma once
 
+#include "server/entity_kinds.h"
 #include "server/trace.h"
-
-struct edict_t;
 
 enum move_kind {
     MOVE_NORMAL,
