@@ -27,7 +27,7 @@ struct model_mesh {
 model_mesh BoxMesh(const vec3& mins, const vec3& maxs);
 
 // Several images make a skin group.
-using alias_skin = std::vector<indexed_image>;
+using skin_images = std::vector<indexed_image>;
 
 struct alias_options {
     int flags = 0;
@@ -36,7 +36,7 @@ struct alias_options {
 };
 
 // First generation: the skins are in the file, all of one size.
-file_bytes WriteAliasModel(const model_mesh& mesh, const std::vector<alias_skin>& skins, alias_options options = {});
+file_bytes WriteAliasModel(const model_mesh& mesh, const std::vector<skin_images>& skins, alias_options options = {});
 
 // Second generation: the skins are the names of images.
 file_bytes WriteV2Model(const model_mesh& mesh, const std::vector<std::string>& skins);
