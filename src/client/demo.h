@@ -6,6 +6,9 @@ int CL_GetMessage();
 
 void CL_EndDemoPlayback();
 
+// Finishes the demo that is being recorded.
+void CL_StopRecording();
+
 // True while a demo plays backwards.
 bool CL_IsRewinding();
 
