@@ -1,8 +1,6 @@
 // The network front end: the one door through which server and client reach their connections.
 #pragma once
 
-#include <array>
-
 #include "core/cvar.h"
 #include "core/message.h"
 #include "platform/sockets.h"
@@ -30,6 +28,7 @@ struct vsocket {
     double last_send_time = 0;
 
     bool disconnected = true;
+    bool failed = false;     // nothing more goes through; it waits for its holder to close it
     bool can_send = true;    // the last reliable message has arrived
     bool send_next = false;  // the next fragment of the reliable message is due
     int read_errors = 0;     // in a row

@@ -4,6 +4,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -20,7 +21,9 @@ struct net_address {
     std::uint32_t network = 0;   // the IPv4 address, or the IPX network number
     std::array<byte, 6> node{};  // IPX only
 
-    bool operator==(const net_address&) const = default;
+    // The IPv4 address of this machine that the peer's packet reached. Packets to the peer leave from there, since
+    // it accepts none from another. IP_ANY leaves the choice to the system.
+    std::uint32_t via = IP_ANY;
 };
 
 // In place of a socket or a byte count.
@@ -46,8 +49,8 @@ struct socket_layer {
 
     std::optional<std::string> (*machine_name)();
 
-    // This machine's address on the way to that one, found without sending anything; IP_ANY when there is no way.
-    std::uint32_t (*address_towards)(std::uint32_t ip);
+    // The IPv4 addresses of the interfaces that are up, loopback excepted.
+    std::vector<std::uint32_t> (*interface_addresses)();
 
     // These two may block for long: call them through the routines below.
     std::optional<std::uint32_t> (*address_of_name)(const std::string& name);
