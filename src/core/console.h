@@ -9,6 +9,9 @@
 constexpr int CON_TEXT_SIZE = 65535;
 constexpr int CON_NOTIFY_LINES = 8;
 
+// The width and height of a character on screen, in pixels.
+constexpr int CON_GLYPH_SIZE = 8;
+
 // Set in a character, it selects the highlighted half of the font.
 constexpr int CON_HIGHLIGHT = 128;
 

@@ -55,7 +55,10 @@ inline void Cvar_SetValue(const cvar& variable, float value)
 
 enum { CVAR_ARCHIVE = 1, CVAR_SERVER = 4, CVAR_USER_CREATED = 16 };
 
-// These create the variable when it is missing, announce nothing, and read the value as the C library does.
+// A decimal number with an optional exponent; unlike COM_Atof, it reads hexadecimal as 0.
+float Cvar_DecimalValue(std::string_view text);
+
+// These create the variable when it is missing, announce nothing, and take its value from Cvar_DecimalValue.
 cvar* Cvar_Get(std::string_view name, std::string_view text, int flags);
 void Cvar_FullSet(std::string_view name, std::string_view text, int flags);
 void Cvar_SetOrCreate(std::string_view name, std::string_view text);

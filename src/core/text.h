@@ -72,3 +72,10 @@ std::string COM_FileBase(std::string_view path);
 
 // The path, with the extension (".cfg") added when its last component has no dot.
 std::string COM_DefaultExtension(std::string_view path, std::string_view extension);
+
+// The text in double quotes, such that a command line gives it back as its last word. A text that holds a double
+// quote itself stands bare where it can; otherwise its quotes become apostrophes.
+std::string COM_QuoteText(std::string_view text);
+
+// The same, but a text that is one plain word stays as it is.
+std::string COM_QuoteIfNeeded(std::string_view text);

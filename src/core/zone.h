@@ -16,3 +16,7 @@ void Z_Free(const void* memory);
 
 // A NUL-terminated copy in the zone.
 char* COM_CopyString(std::string_view text);
+
+// Whether a few blocks of that size in all could be had; says so on the console when not. Scripts, and through them
+// a server, decide how much text the zone must hold, so the commands that store text ask first.
+bool Z_HasRoom(std::size_t size);

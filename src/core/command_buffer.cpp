@@ -1,0 +1,132 @@
+// The command buffer: queued command text, and its splitting into lines.
+
+#include <algorithm>
+
+#include "core/command.h"
+#include "core/console.h"
+#include "core/message.h"
+#include "core/text.h"
+
+namespace {
+
+constexpr int BUFFER_SIZE = 32768;
+
+// A line that sets off more aliases and scripts than this without waiting is taken to be calling itself.
+constexpr int MAX_INSERTIONS = 4096;
+
+// Commands that append commands could keep one frame going for ever; what is beyond this waits for the next.
+constexpr int MAX_LINES_PER_FRAME = 65536;
+
+struct command_buffer_state {
+    sizebuf text;
+    int wait_count = 0;  // while positive, every line run is the last of its frame
+
+    // How much of the text's front was put there by aliases and scripts, and in how many insertions.
+    int inserted_size = 0;
+    int insertions = 0;
+};
+
+command_buffer_state command_buffer;
+
+std::span<char> WaitingText()
+{
+    return {reinterpret_cast<char*>(command_buffer.text.data), static_cast<std::size_t>(command_buffer.text.cursize)};
+}
+
+bool Append(std::string_view text)
+{
+    if (std::ssize(text) >= command_buffer.text.Room()) {
+        Con_Printf("Cbuf_AddText: overflow\n");
+        return false;
+    }
+    SZ_Write(command_buffer.text, AsBytes(text));
+    return true;
+}
+
+void RemoveFront(int size)
+{
+    const std::span<char> text = WaitingText();
+    size = std::min(size, command_buffer.text.cursize);
+    std::copy(text.begin() + size, text.end(), text.begin());
+    command_buffer.text.cursize -= size;
+    command_buffer.inserted_size = std::max(command_buffer.inserted_size - size, 0);
+}
+
+// A line ends at a semicolon or line end outside quotes; a line end inside them becomes a blank. Of double quotes and
+// apostrophes, only the kind that comes first on the line counts.
+int MeasureLine(std::span<char> text)
+{
+    char quote = 0;
+    bool quoted = false;
+    int length = 0;
+    for (char& character : text) {
+        if (!quote && (character == '"' || character == '\''))
+            quote = character;
+        if (quote && character == quote)
+            quoted = !quoted;
+
+        if (!quoted && (character == ';' || character == '\n'))
+            break;
+        if (character == '\n')
+            character = ' ';
+        length++;
+    }
+    return length;
+}
+
+void ExecuteNextLine()
+{
+    if (command_buffer.inserted_size == 0)
+        command_buffer.insertions = 0;
+
+    char line[MAX_TEXT_SIZE];
+    const int length = MeasureLine(WaitingText());
+    COM_StrCopy(line, {WaitingText().data(), static_cast<std::size_t>(length)});
+    RemoveFront(length + 1);
+    Cmd_ExecuteString(line);
+
+    if (command_buffer.insertions > MAX_INSERTIONS) {
+        Con_Printf("Stopped at \"%s\": an alias or script calls itself without a wait\n", line);
+        RemoveFront(command_buffer.inserted_size);
+    }
+}
+
+}  // namespace
+
+void Cbuf_Init()
+{
+    command_buffer = {};
+    SZ_Alloc(command_buffer.text, BUFFER_SIZE);
+}
+
+void Cbuf_AddText(std::string_view text)
+{
+    Append(text);
+}
+
+void Cbuf_InsertText(std::string_view text)
+{
+    command_buffer.insertions++;
+    if (!Append(text))
+        return;
+    const std::span<char> waiting = WaitingText();
+    std::rotate(waiting.begin(), waiting.end() - std::ssize(text), waiting.end());
+    command_buffer.inserted_size += static_cast<int>(text.size());
+}
+
+void Cbuf_Execute()
+{
+    for (int lines = 0; command_buffer.text.cursize > 0 && lines < MAX_LINES_PER_FRAME; lines++) {
+        ExecuteNextLine();
+        if (command_buffer.wait_count > 0) {
+            command_buffer.wait_count--;
+            command_buffer.insertions = 0;
+            return;
+        }
+    }
+}
+
+void Cmd_Wait_f()
+{
+    command_buffer.wait_count = std::max(Truncate(COM_Atof(Cmd_Argv(1))), 1);
+}

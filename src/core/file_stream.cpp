@@ -1,0 +1,54 @@
+// A file being read, on disk, inside a pack or in memory.
+
+#include <algorithm>
+
+#include "core/filesystem.h"
+
+file_stream::file_stream(sys_file opened, std::int64_t first_byte, std::int64_t size)
+    : file(std::move(opened)), start(first_byte), length(size)
+{
+    Seek(0);
+}
+
+file_stream::file_stream(byte_span in_memory) : image(in_memory), length(std::ssize(in_memory)) {}
+
+bool file_stream::Seek(std::int64_t offset)
+{
+    if (offset < 0 || offset > length || (file && !file.Seek(start + offset)))
+        return false;
+    position = offset;
+    return true;
+}
+
+std::size_t file_stream::Read(std::span<byte> into)
+{
+    std::size_t count = std::min(std::ssize(into), length - position);
+    if (file)
+        count = file.Read(into.first(count));
+    else
+        std::copy_n(image.begin() + position, count, into.begin());
+    position += static_cast<std::int64_t>(count);
+    return count;
+}
+
+int file_stream::ReadByte()
+{
+    byte value[1];
+    return Read(value) ? value[0] : -1;
+}
+
+std::vector<byte> file_stream::ReadRest()
+{
+    std::vector<byte> bytes(length - position);
+    bytes.resize(Read(bytes));
+    return bytes;
+}
+
+std::optional<file_stream> COM_OpenPath(const std::string& path)
+{
+    sys_file file = Sys_FileOpenRead(path);
+    if (!file)
+        return std::nullopt;
+    const std::int64_t length = file.Length();
+    return file_stream(std::move(file), 0, length);
+}
