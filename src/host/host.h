@@ -11,8 +11,11 @@ struct host_parameters_t {
     std::span<byte> heap;  // zero-filled
 };
 
+// The smallest heap block, in bytes, on which the game variant starts.
+int Host_MinimumHeap();
+
 // The command line must have been given to COM_InitArgv.
-void Host_Init(host_parameters_t parameters);
+void Host_Init(const host_parameters_t& parameters);
 
 void Host_Frame(float elapsed_seconds);
 void Host_Shutdown();

@@ -43,6 +43,7 @@ protected:
 
 private:
     void Prepare(std::vector<std::string> words, const std::vector<std::string>& options);
+    void StartHost();
 
     std::size_t output_taken = 0;
     bool host_started = false;

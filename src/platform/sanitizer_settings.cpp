@@ -1,0 +1,24 @@
+// Keeps the leak checker to our own leaks. The system's graphics and bus libraries never free their start-up data.
+
+#if defined(__SANITIZE_ADDRESS__)
+
+extern "C" {
+
+// A driver that is unloaded takes the pointers to its data with it, and the data would then look leaked.
+int dlclose(void*)
+{
+    return 0;
+}
+
+const char* __lsan_default_suppressions()
+{
+    return "leak:libdbus-1.so\n";
+}
+
+const char* __lsan_default_options()
+{
+    return "print_suppressions=0";
+}
+}
+
+#endif

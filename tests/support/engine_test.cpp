@@ -1,0 +1,144 @@
+// Fixtures that run the engine inside the test's own process, on a clock that the test advances.
+
+#include "tests/support/engine_test.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+
+#include "client/state.h"
+#include "core/arguments.h"
+#include "core/command.h"
+#include "core/console.h"
+#include "core/hunk.h"
+#include "core/keys.h"
+#include "host/host.h"
+#include "platform/memory.h"
+#include "sample/writers/archives.h"
+#include "sound/sound.h"
+
+namespace {
+
+constexpr std::size_t HEAP_SIZE = 256 * 1024 * 1024;
+constexpr int MOST_FRAMES_TO_SIGN_ON = 50;
+
+bool Holds(const std::vector<std::string>& options, std::string_view option)
+{
+    return std::find(options.begin(), options.end(), option) != options.end();
+}
+
+}  // namespace
+
+engine_test::~engine_test()
+{
+    if (host_started)
+        Host_Shutdown();
+}
+
+void engine_test::Prepare(std::vector<std::string> words, const std::vector<std::string>& options)
+{
+    static bool prepared = false;
+    if (std::exchange(prepared, true))
+        throw std::logic_error("the engine starts once in a process: run this test through ctest or --gtest_filter");
+    if (chdir(folder.Base().c_str()) != 0)
+        throw std::runtime_error("cannot enter " + folder.Base());
+
+    // The test's options come first, since of two alike the first counts.
+    words.insert(words.begin(), options.begin(), options.end());
+    words.insert(words.begin(), {"", "-condebug"});
+    if (!Holds(options, "-ip"))
+        words.emplace_back("-nolan");
+    COM_InitArgv(words);
+    dedicated_mode = COM_CheckParm("-dedicated");
+    con.debug_log = true;
+}
+
+void engine_test::StartCore(const std::vector<std::string>& options)
+{
+    Prepare({"-dedicated"}, options);
+    Memory_Init(Sys_ReserveMemory(HEAP_SIZE));
+    Cbuf_Init();
+    Cmd_Init();
+    COM_Init(folder.Base());
+    Host_RegisterVariables();
+    Key_Init();
+    Con_Init();
+    Cvar_Init();
+    TakeOutput();
+}
+
+void engine_test::StartHost()
+{
+    if (!folder.Has("vexal.rc"))
+        folder.Write("vexal.rc", "");
+    S_BlockSound();
+    Host_Init({.base_folder = folder.Base(), .heap = Sys_ReserveMemory(HEAP_SIZE)});
+    host_started = true;
+    RunFrames(1);
+}
+
+void engine_test::StartDedicated(const std::vector<std::string>& options)
+{
+    if (!folder.Has("gfx.wad"))
+        folder.Write("gfx.wad", WriteWad2({}));
+    Prepare({"-dedicated"}, options);
+    StartHost();
+}
+
+void engine_test::StartClient(const std::vector<std::string>& options)
+{
+    if (!folder.Has("vexal.rc"))
+        folder.Write("vexal.rc", "");
+    folder.AddSampleGame();
+
+    std::vector<std::string> words{"-window", "-width", "320", "-height", "240"};
+    if (!Holds(options, "-simsound") && !getenv("SDL_AUDIODRIVER"))
+        words.emplace_back("-nosound");
+    setenv("SDL_VIDEODRIVER", "offscreen", true);
+    setenv("LP_NUM_THREADS", "1", false);  // tests run side by side, so the software driver gets one core each
+    Prepare(words, options);
+    StartHost();
+}
+
+std::string engine_test::Run(std::string_view commands)
+{
+    TakeOutput();
+    Cbuf_InsertText(std::string(commands) + '\n');
+    try {
+        Cbuf_Execute();
+    } catch (const frame_abort&) {
+        // As in a host frame: the message is in the output.
+    }
+    return TakeOutput();
+}
+
+std::string engine_test::RunFrames(int count)
+{
+    TakeOutput();
+    for (int frame = 0; frame < count; frame++)
+        Host_Frame(FRAME_SECONDS);
+    return TakeOutput();
+}
+
+void engine_test::EnterMap(const std::string& name)
+{
+    Run("map " + name);
+    for (int frame = 0; frame < MOST_FRAMES_TO_SIGN_ON && cls.signon != SIGNON_DONE; frame++)
+        RunFrames(1);
+    if (cls.signon != SIGNON_DONE)
+        throw std::logic_error("never entered " + name + ":\n" + folder.Log());
+    key_dest = key_destination::game;
+}
+
+std::string engine_test::TakeOutput()
+{
+    const std::string log = folder.Log();
+    return log.substr(std::exchange(output_taken, log.size()));
+}
+
+testing::AssertionResult Contains(std::string_view text, std::string_view part)
+{
+    if (text.find(part) != std::string_view::npos)
+        return testing::AssertionSuccess() << '"' << part << "\" is in:\n" << text;
+    return testing::AssertionFailure() << '"' << part << "\" is not in:\n" << text;
+}
