@@ -138,6 +138,13 @@ vec3 Middle(std::span<const vec3> points)
     return points[0] + offset * (1 / static_cast<float>(points.size()));
 }
 
+vec3 NearestOnSegment(const vec3& from, const vec3& to, const vec3& point)
+{
+    const vec3 line = to - from;
+    const float along = DotProduct(point - from, line) / std::max(DotProduct(line, line), ON_PLANE);
+    return from + line * std::clamp(along, 0.0f, 1.0f);
+}
+
 convex_cell BoxCell(const bounding_box& box)
 {
     convex_cell cell;

@@ -49,6 +49,7 @@ struct polygon_halves {
 polygon_halves SplitPolygon(const polygon& outline, const map_plane& plane);
 bounding_box BoundsOf(std::span<const vec3> points);
 vec3 Middle(std::span<const vec3> points);
+vec3 NearestOnSegment(const vec3& from, const vec3& to, const vec3& point);
 
 struct cell_side {
     map_plane plane;  // faces outwards

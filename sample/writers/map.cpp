@@ -37,7 +37,7 @@ map_source& map_source::Box(const vec3& mins, const vec3& maxs, const face_textu
 map_source& map_source::Ramp(const vec3& mins, const vec3& maxs, rising direction, const face_textures& faces)
 {
     const int axis = direction == rising::east || direction == rising::west ? 0 : 1;
-    const vec3 size = maxs - mins;
+    const vec3 size = VectorMax(mins, maxs) - VectorMin(mins, maxs);
     vec3 slope{0, 0, size[axis]};
     slope[axis] = direction == rising::east || direction == rising::north ? -size.z : size.z;
     shapes.push_back({mins, maxs, map_contents::solid, faces, VectorNormalized(slope)});

@@ -5,6 +5,7 @@
 //     SaveFile(folder + "/maps/room.bsp", BuildMap(map).bsp);
 //
 // The world begins as solid rock, so it cannot leak. Shapes apply in order, each overriding those before it.
+// Any two opposite corners describe a box.
 #pragma once
 
 #include <deque>

@@ -35,9 +35,7 @@ vec3 NearestOnOutline(const polygon& outline, const vec3& point)
 {
     vec3 nearest = outline[0];
     for (size_t i = 0; i < outline.size(); i++) {
-        const vec3 edge = outline[(i + 1) % outline.size()] - outline[i];
-        const float along = DotProduct(point - outline[i], edge) / std::max(DotProduct(edge, edge), ON_PLANE);
-        const vec3 candidate = outline[i] + edge * std::clamp(along, 0.0f, 1.0f);
+        const vec3 candidate = NearestOnSegment(outline[i], outline[(i + 1) % outline.size()], point);
         if (VectorLength(candidate - point) < VectorLength(nearest - point))
             nearest = candidate;
     }
