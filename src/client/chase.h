@@ -11,7 +11,5 @@ void Chase_Init();
 // Moves the first-person view in r_viewdef to where the camera is.
 void Chase_Update();
 
-// The slot that it was given, from 1 on; 0 when all are taken.
-int Chase_AddCameraPoint(const vec3& position, const vec3& angles);
-
-void Chase_ClearCameraPoints();
+// The slot that it was given, from 1 on; 0 when all are taken. Slots are kept for the whole run.
+int Chase_AddCameraPoint(const vec3& position);

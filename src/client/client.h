@@ -5,14 +5,13 @@
 
 #include "client/state.h"
 #include "core/upcalls.h"
+#include "server/upcalls.h"
 
 void CL_Init();
 
 // Does nothing on a dedicated server or while a demo plays.
 void CL_EstablishConnection(const char* host);
 
-// Also shuts down the local server that it was connected to.
-void CL_Disconnect();
 void CL_Disconnect_f();
 
 // Answers the sign-on stage that has just been reached.

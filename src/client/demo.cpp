@@ -267,6 +267,11 @@ bool CL_IsPlayingDemo()
     return cls.demo_playback;
 }
 
+bool CL_IsRecordingDemo()
+{
+    return cls.demo_recording;
+}
+
 bool CL_IsRewinding()
 {
     return cls.demo_playback && dem_rewind.Enabled();

@@ -36,6 +36,8 @@ dlight_t& CL_AddLight(int key, const vec3& origin, const light_recipe& recipe)
     light.origin = origin;
     light.radius = recipe.radius;
     light.die = static_cast<float>(cl.time + recipe.seconds);
+    if (light.die < cl.time)  // rounding must not end it before its first frame
+        light.die = std::nextafter(light.die, std::numeric_limits<float>::max());
     light.decay = recipe.decay;
     light.color = recipe.color;
     return light;

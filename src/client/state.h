@@ -36,7 +36,8 @@ struct clientstatic_t {
 
     int signon = SIGNON_NONE;
     vsocket* connection = nullptr;
-    sizebuf message;  // reliable messages waiting to go to the server
+    unsigned disconnect_count = 0;  // tells whoever ran a command for the server whether that ended the game
+    sizebuf message;                // reliable messages waiting to go to the server
 };
 
 extern clientstatic_t cls;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/math.h"
+#include "server/upcalls.h"
 
 // The numbers are those of the message; any other kind emits nothing.
 enum class emitter_kind {
@@ -42,4 +43,3 @@ void CL_AddTwinEmitters(const vec3& point);
 void CL_ParseStaticFX();
 
 void CL_RunStaticFX();
-void CL_ClearStaticFX();

@@ -3,7 +3,8 @@
 
 #include <array>
 
-#include "core/math.h"
+#include "client/beams.h"
+#include "server/upcalls.h"
 
 struct clentity_t;
 struct sfx_t;
@@ -40,14 +41,8 @@ void CL_UpdateTempEffects();
 // A cleared entity that is on the visible list for this frame only; null when there is no room.
 clentity_t* CL_NewTempEntity();
 
-// A jagged bolt of particle lightning.
-void CL_LightningLine(const vec3& from, const vec3& to);
-
 // A crackle and a shower of glowing sparks.
 void CL_SparkEffect(const vec3& point);
-
-// Plays one of the four sounds of a shot that hits a wall.
-void CL_RicochetSound(const vec3& point);
 
 // Draws an untextured line at once.
 void CL_DrawLine(const vec3& from, const vec3& to, float red, float green, float blue);

@@ -1,7 +1,10 @@
 // Line traces through what the client shows: the world and its brush entities, turned ones included.
 #pragma once
 
-#include "core/math.h"
+#include "core/resources/hull.h"
+#include "server/upcalls.h"
+
+struct clentity_t;
 
 struct line_impact {
     float fraction = 1;  // 1 when nothing is in the way
@@ -15,5 +18,5 @@ line_impact TraceLineEntities(const vec3& start, const vec3& end);
 // Lists the brush entities that this frame's traces meet, and works out their bounds.
 void CL_CollectBrushEntities();
 
-// Builds the hull that stands in for whatever is not a brush model.
-void CL_InitBoxHull();
+// Traces a box against one entity: its brushes if it has any, else its absolute bounds.
+trace_t CL_TraceModel(const clentity_t& entity, const vec3& start, const vec3& mins, const vec3& maxs, const vec3& end);

@@ -1,16 +1,10 @@
-// The view: where the eye and the weapon are each frame, and the colours blended over the picture.
+// The view: where the eye and the weapon are each frame.
 #pragma once
 
+#include "client/color_shifts.h"
 #include "core/cvar.h"
 
-extern cvar crosshair, gl_fademodels, v_gamma, cl_bob, cl_bobv2, scr_ofsx;
-
-// The colour laid over the finished view; all four run from 0 to 1.
-struct screen_blend {
-    vec3 color;
-    float alpha = 0;
-};
-extern screen_blend v_blend;
+extern cvar crosshair, gl_fademodels, cl_bob, cl_bobv2, scr_ofsx;
 
 // Called in every mode, before the file system starts.
 void V_Init();
@@ -23,12 +17,3 @@ void V_ParseDamage();
 
 void V_StartPitchDrift();
 void V_StopPitchDrift();
-
-// Chooses the colour shift of the medium that the eye is in.
-void V_SetContentsColor(int contents);
-
-// Combines the colour shifts into v_blend.
-void V_CalcBlend();
-
-// Fades the colour shifts by one frame.
-void V_UpdatePalette();

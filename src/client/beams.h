@@ -1,0 +1,16 @@
+// Beams: models and lightning strung between two points for a fifth of a second.
+#pragma once
+
+#include "core/math.h"
+
+// The readers of a beam whose model goes with its kind, and of one whose message names it.
+void CL_ParseBeam(const char* model_name);
+void CL_ParseModelBeam();
+
+// False when they ran out of temporary entities.
+bool CL_UpdateBeams();
+
+void CL_ClearBeams();
+
+// A jagged bolt of particle lightning.
+void CL_LightningLine(const vec3& from, const vec3& to);
