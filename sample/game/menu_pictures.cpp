@@ -24,9 +24,9 @@ constexpr std::pair<const char*, hue> CLASSES[] = {
 
 // A title and its lines, of at most 36 characters.
 constexpr std::pair<const char*, const char*> HELP_PAGES[] = {
-    {"THE STORY", "The great lantern on the summit has\ngone out, and the clockwork wardens\n"
+    {"THE STORY", "The great lantern on the summit is\nfading, and the clockwork wardens\n"
                   "who tended it no longer know their\nkeeper.\n\nCross the court and the forge, climb\n"
-                  "to the summit, and light it again."},
+                  "to the summit, and trim its wick."},
     {"MOVING", "W A S D    walk\nMouse      look\nSpace      jump, or swim up\nC          swim down\n"
                "Shift      tread carefully"},
     {"FIGHTING", "Left button  fire\n1            spark pistol\n2            ember tube\nWheel, Q     change weapon\n\n"

@@ -11,7 +11,7 @@ namespace {
 constexpr const char* PISTOL = "0282843428081402";
 constexpr const char* LAUNCHER = "0171750501 7080867670 2528 5557";
 constexpr const char* SPARK = "60246428";
-constexpr const char* ROCKET = "4062657717252240 4748";
+constexpr const char* ROCKET = "405256363240 3518 5578";
 constexpr const char* SHIELD = "117174481411 4145";
 constexpr const char* KEY = "0426442204 4484 8486 6466";
 constexpr const char* EYE = "04325284563604 4444";
