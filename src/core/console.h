@@ -24,7 +24,6 @@ struct console_state {
     int column = 0;                               // where the next character goes
     int backscroll = 0;                           // how many lines the view stands above the bottom
     std::array<float, CON_NOTIFY_LINES> times{};  // when each recent line began, by line number; 0 for none
-    int notify_lines = 0;                         // the lowest pixel row that the notify lines reached
     bool forced_up = false;                       // no level is on screen, so the console takes the keys
     bool initialized = false;
     bool debug_log = false;

@@ -123,16 +123,8 @@ window_event Translate(const SDL_Event& event)
 std::optional<window_event> Sys_NextWindowEvent()
 {
     SDL_Event event;
-    if (!SDL_WasInit(SDL_INIT_VIDEO))
+    if (!SDL_WasInit(SDL_INIT_VIDEO) || !SDL_PollEvent(&event))
         return std::nullopt;
-
-    // SDL_PollEvent stops at the end of what an earlier call gathered, which an enclosing pump may have left unread.
-    const auto take = [&] { return SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0; };
-    if (!take()) {
-        SDL_PumpEvents();
-        if (!take())
-            return std::nullopt;
-    }
     return Translate(event);
 }
 

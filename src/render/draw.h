@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "core/cvar.h"
+#include "core/resources/upcalls.h"
 #include "core/upcalls.h"
 
 // The part of a texture that a picture shows.
@@ -37,11 +38,12 @@ extern pic_t draw_disc;
 // Loads the scripts, the font and the pictures that are always needed.
 void Draw_Startup();
 
-// Loads the picture on first use and keeps it for the run. Null when it cannot be had, which is reported once.
-const pic_t* Draw_CachePic(std::string_view path);
-
-// The same, with an empty picture in place of null.
+// Draw_CachePic with an empty picture in place of null. Pictures are kept for the run, and a missing one is reported
+// once.
 const pic_t& Draw_PicOrEmpty(std::string_view path);
+
+// Looks again for a picture that was missing.
+const pic_t* Draw_RetryPic(std::string_view path);
 
 // A picture of gfx.wad, or the image that replaces it.
 pic_t Draw_WadPic(const char* name);
@@ -49,8 +51,9 @@ pic_t Draw_WadPic(const char* name);
 // Viewport and projection for everything below.
 void GL_Setup2D();
 
-// In the current colour, as far as the texture environment applies it.
+// A gl_pass around it may tint it.
 void Draw_PicQuad(int x, int y, const pic_t& pic);
+void Draw_StretchedPic(int x, int y, int width, int height, const pictex_t& texture);
 void Draw_PicAlpha(int x, int y, const pic_t& pic, float alpha);
 
 // The player picture of the menus, with its palette indexes replaced.
@@ -61,6 +64,5 @@ void Draw_FillPalette(int x, int y, int width, int height, byte color);
 void Draw_DarkenScreen();
 void Draw_ConsoleBack(int lines);
 
-// Chooses the two pictures of the map-loading screen.
-void Draw_LoadMapshot(const char* map_name);
+// The pictures that SCR_LoadMapShots chose, while `mapshots` is set.
 void Draw_MapshotScreen();

@@ -5,8 +5,6 @@
 
 // GL_InitDevice chooses these entry points by the driver's extensions.
 struct gl_device_t {
-    void (*bind_texture)(GLenum target, GLuint texture) = nullptr;
-
     bool multitexture_available = false;  // the rest is set only with this
     void (*multi_tex_coord)(GLenum unit, GLfloat s, GLfloat t) = nullptr;
     void (*select_texture_unit)(GLenum unit) = nullptr;

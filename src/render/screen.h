@@ -4,6 +4,7 @@
 #include "core/cvar.h"
 #include "core/upcalls.h"
 #include "render/video.h"
+#include "server/upcalls.h"
 
 // The heights that the status bar can have, apart from 0.
 constexpr int STATUS_BAR_LINES = 24;
@@ -16,6 +17,7 @@ struct screen_state {
     float console_height = 0;
     float console_target_height = 0;
     bool loading_plaque_drawing = false;  // the frame being drawn is the loading plaque
+    bool shows_disc = false;              // the loading disc has been drawn over the frame on show
     bool initialized = false;
 };
 
@@ -34,7 +36,6 @@ float SCR_CalcFovY(float fov_x, float width, float height);
 void SCR_RestartFPSStatistics();
 
 void SCR_StartCenterPrint(const char* text);
-void SCR_EndCenterPrint();
 
 // Shows the question and runs no frame until it is answered. Escape counts as no; a dedicated server says yes.
 bool SCR_AskYesNo(const char* text);

@@ -7,7 +7,7 @@
 #include "core/cvar.h"
 #include "core/resources/bsp.h"
 
-struct cachepic_t;
+struct pic_t;
 struct envgrid_t;
 struct sprite_header_t;
 
@@ -120,7 +120,7 @@ struct model_t : map_data {
 
     cache_user_slot cache;  // a mesh's data: see core/resources/mesh.h
     const sprite_header_t* sprite = nullptr;
-    const cachepic_t* picture = nullptr;  // may be null in a picture model too
+    const pic_t* picture = nullptr;  // may be null in a picture model too
     envgrid_t* terrain = nullptr;
 
     bool HasEffect(model_effect wanted) const

@@ -4,7 +4,7 @@
 #include "core/math.h"
 
 struct bsp_surface_t;
-struct cachepic_t;
+struct pic_t;
 struct model_t;
 
 // server/
@@ -30,7 +30,7 @@ void R_InitSkyLayers(byte_span pixels, int bytes_per_pixel);
 void R_SetSkyBox(std::string_view name);
 
 // A 2D picture, loaded on first use; null, with a message, when it is missing.
-const cachepic_t* Draw_CachePic(std::string_view path);
+const pic_t* Draw_CachePic(std::string_view path);
 
 // Shows where a trace met the terrain.
 void R_TraceHitMarker(const vec3& point);
