@@ -12,8 +12,9 @@ struct host_state_t {
     double old_real_time = 0;   // real_time at the last frame that ran
     int frame_count = 0;
     bool host_initialized = false;
-    int hunk_level = 0;      // the low mark that every level returns to
-    byte_span base_palette;  // 256 RGB triples; empty on a dedicated server
+    bool scripts_started = false;  // the command buffer has run, and with it the start-up script
+    int hunk_level = 0;            // the low mark that every level returns to
+    byte_span base_palette;        // 256 RGB triples; empty on a dedicated server
     byte_span color_map;
 };
 

@@ -1,6 +1,7 @@
 // The host frame: one turn of input, commands, network, server, client, picture and sound.
 
 #include <algorithm>
+#include <utility>
 
 #include "client/capture.h"
 #include "client/client.h"
@@ -88,7 +89,7 @@ void Simulate()
 
 void UpdateSound()
 {
-    if (cls.signon == SIGNON_DONE) {
+    if (cls.signon == SIGNON_COMPLETE) {
         S_Update(view_origin, view_forward, view_right, view_up);
         CL_FadeDlights();
     } else {
@@ -109,6 +110,7 @@ void RunFrameSteps()
 {
     Sys_PumpMessages();
     IN_Commands();
+    host_state.scripts_started = true;
     Cbuf_Execute();
     NET_Poll();
 

@@ -1,6 +1,7 @@
 // Starting every subsystem, and stopping those that hold something of the outside world.
 
 #include <cstdio>
+#include <utility>
 
 #include "client/capture.h"
 #include "client/chase.h"
@@ -84,7 +85,7 @@ void StartPlayerSide()
 // Not after a start that broke off, which has not read the player's settings and would wipe them.
 void Host_WriteConfiguration()
 {
-    if (!host_state.host_initialized || dedicated_mode)
+    if (!host_state.scripts_started || dedicated_mode)
         return;
     replacement_file config(com_gamedir + "/config.cfg");
     Key_WriteBindings(config);

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <utility>
 
 #include "client/state.h"
 #include "core/arguments.h"
@@ -123,9 +124,9 @@ std::string engine_test::RunFrames(int count)
 void engine_test::EnterMap(const std::string& name)
 {
     Run("map " + name);
-    for (int frame = 0; frame < MOST_FRAMES_TO_SIGN_ON && cls.signon != SIGNON_DONE; frame++)
+    for (int frame = 0; frame < MOST_FRAMES_TO_SIGN_ON && cls.signon != SIGNON_COMPLETE; frame++)
         RunFrames(1);
-    if (cls.signon != SIGNON_DONE)
+    if (cls.signon != SIGNON_COMPLETE)
         throw std::logic_error("never entered " + name + ":\n" + folder.Log());
     key_dest = key_destination::game;
 }
