@@ -28,6 +28,9 @@ sfx_t* S_PrecacheSound(const char* name);
 // Marks a sound's samples as recently used.
 void S_TouchSound(const char* name);
 
+// Has a sound play only once, whatever loop its file marks.
+void S_RemoveLoop(sfx_t* sfx);
+
 // The client calls these around the precaching of a level's sounds.
 void S_PrecacheBegin();
 void S_PrecacheEnd();

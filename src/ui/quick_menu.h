@@ -19,6 +19,10 @@ void QMenu_Draw();
 
 // Items 1 to 9; any other number gives the title's pair.
 const quick_menu_item& QMenu_ItemCvars(int number);
+void QMenu_SetItem(int number, const char* text, const char* command);
+
+// Counts one more item and sets it.
+void QMenu_AddItem(const char* text, const char* command);
 
 // Empties every text and command.
 void QMenu_Clear_f();

@@ -1,0 +1,47 @@
+// Reading the level list.
+#include "ui/level_list.h"
+
+#include "core/console.h"
+#include "core/filesystem.h"
+#include "core/text.h"
+
+namespace {
+
+constexpr const char* LEVEL_LIST = "scripts/levels.txt";
+
+bool IsMapName(const std::string& name)
+{
+    return !name.empty() &&
+           COM_Lowercase(name).find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-.+/") == std::string::npos;
+}
+
+}  // namespace
+
+std::vector<episode_entry> Menu_ReadEpisodes()
+{
+    const std::string text = COM_LoadTextFile(LEVEL_LIST).value_or("");
+    const char* position = text.c_str();
+    const auto next_word = [&] { return std::string((position = COM_Parse(position)) ? com_token : ""); };
+
+    std::vector<episode_entry> episodes;
+    for (std::string keyword = next_word(); position; keyword = next_word()) {
+        if (keyword == "episode") {
+            episodes.push_back({.title = next_word()});
+        } else if (keyword == "level" && !episodes.empty()) {
+            const level_entry level{.map = next_word(), .title = next_word()};
+            if (IsMapName(level.map))
+                episodes.back().levels.push_back(level);
+            else
+                Con_Printf("%s: \"%s\" is not a map name\n", LEVEL_LIST, level.map.c_str());
+        } else {
+            Con_Printf("%s: unexpected \"%s\"\n", LEVEL_LIST, keyword.c_str());
+        }
+    }
+    std::erase_if(episodes, [](const episode_entry& episode) { return episode.levels.empty(); });
+    return episodes;
+}
+
+episode_entry Menu_DefaultEpisode()
+{
+    return {"Start", {{"start", "Start"}}};
+}
