@@ -112,3 +112,18 @@ void gl_second_unit::Bind(int texture) const
     bind_texture(GL_TEXTURE_2D, texture);
     gl_device.select_texture_unit(gl_device.texture_unit0);
 }
+
+void GL_Place(const vec3& origin, const vec3& angles)
+{
+    glTranslatef(origin.x, origin.y, origin.z);
+    glRotatef(angles[YAW], 0, 0, 1);
+    glRotatef(angles[PITCH], 0, 1, 0);
+    glRotatef(angles[ROLL], 1, 0, 0);
+}
+
+void GL_UploadLinear(int format, int width, int height, const void* pixels)
+{
+    glTexImage2D(GL_TEXTURE_2D, 0, format, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+}

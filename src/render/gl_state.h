@@ -66,6 +66,12 @@ public:
     void Bind(int texture) const;
 };
 
+// Moves the model-view matrix to a point and turns it there. A positive pitch lowers the x axis.
+void GL_Place(const vec3& origin, const vec3& angles);
+
+// Gives the bound texture one level of RGBA pixels, as they are, and linear filtering. Null leaves them undefined.
+void GL_UploadLinear(int format, int width, int height, const void* pixels);
+
 inline void GL_Vertex(const vec3& point)
 {
     glVertex3f(point.x, point.y, point.z);

@@ -2,13 +2,13 @@
 #pragma once
 
 struct pic_t;
+struct rscript_t;
 
-// Advances the script's animation and returns the texture of its current frame.
-int R_ScriptAnimFrame(int script);
+// The current frame of the script's animation, else its map; 0 when it has neither.
+int R_ScriptTexture(int script);
 
-// A picture's texture coordinate after the script's turbulence, scrolling and scale.
-float R_ScriptScrollS(float s, int script);
-float R_ScriptScrollT(float t, int script);
+// How far the stage's turbulence moves the texture coordinate `along`.
+float R_ScriptTurbulence(const rscript_t& stage, float along, float across);
 
 // Once for every stage of the picture's script.
 void R_DrawPicScripted(int x, int y, const pic_t& pic);
