@@ -3,6 +3,7 @@
 #include "core/filesystem.h"
 
 #include <algorithm>
+#include <set>
 
 #include "core/arguments.h"
 #include "core/console.h"
@@ -158,6 +159,20 @@ std::optional<file_stream> COM_FindFile(std::string_view name, embedded_packs em
     return std::nullopt;
 }
 
+// A pack gives all of its names, whatever their folder.
+std::vector<std::string> NamesIn(const search_entry_t& entry, const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (entry.pack) {
+        for (const packfile& file : entry.pack->files)
+            names.push_back(file.name);
+    } else {
+        for (const std::string& name : Sys_ListFolder(PathInFolder(entry.folder, folder), "*"))
+            names.push_back(folder + name);
+    }
+    return names;
+}
+
 std::optional<file_stream> BeginLoad(std::string_view name)
 {
     auto file = COM_FindFile(name);
@@ -234,6 +249,28 @@ std::optional<file_stream> COM_FOpenFile(std::string_view name)
 bool COM_FileExists(std::string_view name)
 {
     return COM_FindFile(name).has_value();
+}
+
+std::vector<std::string> COM_ListFilesMatching(std::string_view pattern)
+{
+    const std::size_t star = pattern.rfind('*');
+    if (star == std::string_view::npos || !COM_IsSafeName(pattern))
+        return {};
+    const std::string start = COM_Lowercase(pattern.substr(0, star));
+    const std::string end = COM_Lowercase(pattern.substr(star + 1));
+    const std::string folder(pattern.substr(0, pattern.size() - COM_SkipPath(pattern).size()));
+
+    std::vector<std::string> found;
+    std::set<std::string> seen;
+    for (const search_entry_t& entry : filesystem.search_path) {
+        for (const std::string& name : NamesIn(entry, folder)) {
+            const std::string lower = COM_Lowercase(name);
+            const bool in_folder = folder.size() + COM_SkipPath(name).size() == name.size();
+            if (in_folder && lower.starts_with(start) && lower.substr(star).ends_with(end) && seen.insert(lower).second)
+                found.push_back(name);
+        }
+    }
+    return found;
 }
 
 std::optional<std::vector<byte>> COM_LoadFile(std::string_view name)

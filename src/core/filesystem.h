@@ -61,6 +61,10 @@ std::optional<file_stream> COM_FOpenFile(std::string_view name);
 // True when the loaders below would find the file.
 bool COM_FileExists(std::string_view name);
 
+// The names on the search path that match, ignoring case: each once, those of newer entries first. The pattern's last
+// '*' stands for any run of characters within one folder.
+std::vector<std::string> COM_ListFilesMatching(std::string_view pattern);
+
 // A whole file in memory that the caller owns.
 std::optional<std::vector<byte>> COM_LoadFile(std::string_view name);
 std::optional<std::string> COM_LoadTextFile(std::string_view name);

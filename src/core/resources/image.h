@@ -24,8 +24,15 @@ inline byte_span AsBytes(std::span<const rgba> pixels)
 }
 
 constexpr int PALETTE_COLORS = 256;
+constexpr int PALETTE_BYTES = PALETTE_COLORS * 3;
 constexpr byte TRANSPARENT_INDEX = 255;
 constexpr byte FIRST_FULLBRIGHT_INDEX = 224;
+
+// An opaque colour from a palette of RGB triples.
+inline rgba PaletteEntry(byte_span palette, int index)
+{
+    return {palette[index * 3], palette[index * 3 + 1], palette[index * 3 + 2], OPAQUE_ALPHA};
+}
 
 // Filled by the video start-up. Every entry is opaque but TRANSPARENT_INDEX, which is all zero.
 extern std::array<rgba, PALETTE_COLORS> palette_rgba;

@@ -30,7 +30,7 @@ private:
     int count = 0;
 };
 
-// Its place is Position() times the scale, axis by axis, plus the scale origin.
+// Mesh_Unpack turns its Position() into model space.
 struct mesh_vertex {
     byte x = 0;
     byte y = 0;
@@ -39,6 +39,11 @@ struct mesh_vertex {
 
     vec3 Position() const { return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}; }
 };
+
+constexpr vec3 Mesh_Unpack(const vec3& packed, const vec3& scale, const vec3& scale_origin)
+{
+    return vec3{packed.x * scale.x, packed.y * scale.y, packed.z * scale.z} + scale_origin;
+}
 
 // The first two generations are drawn as runs: triangle strips and fans, each a range of the model's corners.
 struct mesh_run {

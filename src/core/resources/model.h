@@ -153,7 +153,7 @@ model_t* Mod_LoadByName(std::string_view name, bool crash);
 // A mesh's cached block, loaded again when it was evicted. Valid until the next hunk or cache allocation.
 void* Mod_Extradata(model_t* model);
 
-// Forgets all that models keep on the level's hunk, embedded packs included. Call it before that is released.
+// Forgets all that models keep on the level's hunk. Call it before that is released.
 void Mod_MarkAllForReload();
 
 // The `mcache` command.

@@ -34,6 +34,9 @@ int GL_LoadTexture(std::string_view identifier, const image_t& image, bool mipma
 // The texture of the image that loadimage finds, or 0.
 int GL_LoadImageTexture(std::string_view name, bool complain, bool mipmap);
 
+// The same, mipmapped, for the first of the names that has an image.
+int GL_LoadFirstImageTexture(std::initializer_list<std::string_view> names, bool complain);
+
 // These upload to the texture that is bound, resampled to sides that are powers of two.
 void GL_Upload32(std::span<const rgba> pixels, int width, int height, bool alpha);
 void GL_Upload32Single(std::span<const rgba> pixels, int width, int height, bool alpha);
@@ -42,3 +45,9 @@ void GL_Upload8(byte_span indexes, int width, int height, bool mipmap, bool alph
 // The `gl_texturemode` and `resetTextures` commands.
 void GL_TextureMode_f();
 void GL_ResetTextures_f();
+
+// The checker's pixels as a texture.
+int GL_LoadCheckerTexture();
+
+// An overlay that holds only the fullbright colours among the palette indexes; 0 when there are none.
+int GL_LoadFullbrightTexture(std::string_view name, int width, int height, byte_span indexes);

@@ -32,5 +32,8 @@ void R_SetSkyBox(std::string_view name);
 // A 2D picture, loaded on first use; null, with a message, when it is missing.
 const pic_t* Draw_CachePic(std::string_view path);
 
+// What a mesh surface that names no image is drawn with; 0 without a renderer.
+int R_PlaceholderTexture();
+
 // Shows where a trace met the terrain.
 void R_TraceHitMarker(const vec3& point);

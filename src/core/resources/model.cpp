@@ -1,0 +1,259 @@
+// The registry of models, and the queries on a map's tree and visibility.
+#include "core/resources/model.h"
+
+#include <algorithm>
+#include <deque>
+
+#include "core/byte_reader.h"
+#include "core/console.h"
+#include "core/error.h"
+#include "core/filesystem.h"
+#include "core/host_state.h"
+#include "core/resources/loaders.h"
+#include "core/resources/scripts.h"
+#include "core/resources/upcalls.h"
+#include "core/scope_exit.h"
+#include "core/text.h"
+
+cvar gl_subdivide_size{.name = "gl_subdivide_size", .string = "128", .archive = true};
+cvar gl_decalfolder{.name = "gl_decalfolder", .string = "mapmodel"};
+bool loaded_map_version30 = false;
+
+namespace {
+
+constexpr byte ALL_VISIBLE = 0xff;
+
+// A deque, because records never move.
+std::deque<model_t> known_models;
+
+struct model_format {
+    std::string_view magic;
+    void (*load)(model_t& model, byte_span file);
+};
+
+// Whatever has none of these is taken for a map.
+constexpr model_format MODEL_FORMATS[] = {
+    {"KOPO", Mod_LoadAliasModel},
+    {"KOP2", Mod_LoadV2AliasModel},
+    {"KOP3", Mod_LoadV3Model},
+    {"KOSP", Mod_LoadSpriteModel},
+};
+
+bool LivesInCache(const model_t& model)
+{
+    return model.type == model_type::alias || model.type == model_type::mesh_v3;
+}
+
+void Unload(model_t& model)
+{
+    static_cast<map_data&>(model) = {};
+    model.sprite = nullptr;
+    model.terrain = nullptr;
+    model.needload = true;
+    if (model.cache.data)
+        Cache_Free(model.cache);
+}
+
+std::optional<std::vector<byte>> ReadModelFile(const model_t& model)
+{
+    if (model.built_in)
+        return Mod_BuiltInEffectFile();
+    if (model.name[0] == '*')
+        return COM_LoadFile(COM_Format("%s/%s", gl_decalfolder.string, model.name + 1));
+    return COM_LoadFile(model.name);
+}
+
+void Mod_LoadPictureModel(model_t& model)
+{
+    model.picture = dedicated_mode ? nullptr : Draw_CachePic(model.name);
+    model.type = model_type::picture;
+}
+
+void ApplyEffects(model_t& model)
+{
+    Mod_SetEffectFlagsByName(model);
+    R_ApplyModelScript(model);
+}
+
+void SelectSubmodel(model_t& model, const bsp_submodel_t& submodel)
+{
+    for (int hull = 0; hull < MAX_MAP_HULLS; hull++)
+        model.hulls[hull].first_clip_node = submodel.head_nodes[hull];
+    model.model_surfaces = submodel.surfaces;
+    model.numleafs = submodel.visible_leaf_count;
+    model.mins = submodel.mins;
+    model.maxs = submodel.maxs;
+    model.radius = VectorLength(VectorMax(VectorMax(model.mins, -model.mins), VectorMax(model.maxs, -model.maxs)));
+}
+
+// The map's own record stands for its first submodel; the others become copies of it named *1, *2 and so on.
+void MakeInlineModels(model_t& map)
+{
+    SelectSubmodel(map, map.submodels[0]);
+    for (int number = 1; number < std::ssize(map.submodels); number++) {
+        const std::string name = COM_Format("*%i", number);
+        model_t& model = *Mod_FindOrAddName(name);
+        if (&model == &map)
+            continue;
+        Unload(model);
+        model = map;
+        COM_StrCopy(model.name, name);
+        SelectSubmodel(model, map.submodels[number]);
+    }
+}
+
+bool LoadFromFile(model_t& model, byte_span file)
+{
+    if (std::string_view(model.name).starts_with("pics/")) {
+        Mod_LoadPictureModel(model);
+        return true;
+    }
+    for (const model_format& format : MODEL_FORMATS) {
+        if (AsText(file).starts_with(format.magic)) {
+            format.load(model, file);
+            ApplyEffects(model);
+            return true;
+        }
+    }
+    if (!Mod_LoadBrushModel(model, file))
+        return false;
+    ApplyEffects(model);
+    MakeInlineModels(model);
+    return true;
+}
+
+// The model counts as loaded meanwhile, since a map's texture scripts may ask for any model, that map included.
+bool LoadOrLeaveUnloaded(model_t& model, byte_span file)
+{
+    bool loaded = false;
+    const scope_exit undo([&] {
+        if (!loaded)
+            Unload(model);
+    });
+    model.type = model_type::brush;
+    model.needload = false;
+    loaded = LoadFromFile(model, file);
+    return loaded;
+}
+
+}  // namespace
+
+void Mod_Startup()
+{
+    Cvar_RegisterVariable(&gl_subdivide_size);
+}
+
+model_t* Mod_FindOrAddName(std::string_view name)
+{
+    static model_t unnamed;
+    if (name.empty())
+        return &(unnamed = {});
+
+    name = name.substr(0, sizeof(model_t::name) - 1);
+    for (model_t& model : known_models) {
+        if (name == model.name)
+            return &model;
+    }
+    if (known_models.size() == MAX_MOD_KNOWN)
+        Sys_Error("mod_numknown == MAX_MOD_KNOWN");
+    model_t& added = known_models.emplace_back();
+    COM_StrCopy(added.name, name);
+    return &added;
+}
+
+void Mod_TouchCached(std::string_view name)
+{
+    Cache_Check(Mod_FindOrAddName(name)->cache);
+}
+
+model_t* Mod_LoadModel(model_t* model, bool crash)
+{
+    if (!model) {
+        Con_Printf("Model is null in Mod_LoadModel\n");
+        return nullptr;
+    }
+    if (!model->needload && (!LivesInCache(*model) || Cache_Check(model->cache)))
+        return model;
+
+    model->built_in = std::string_view(model->name).starts_with("progs/fx_");
+    const std::optional<std::vector<byte>> file = ReadModelFile(*model);
+    if (!file) {
+        if (crash)
+            Sys_Error("Mod_NumForName: %s not found", model->name);
+        return nullptr;
+    }
+    try {
+        return LoadOrLeaveUnloaded(*model, *file) ? model : nullptr;
+    } catch (const damaged_data& damage) {
+        Host_Error("%s is damaged: %s", model->name, damage.what());
+    }
+}
+
+model_t* Mod_LoadByName(std::string_view name, bool crash)
+{
+    return Mod_LoadModel(Mod_FindOrAddName(name), crash);
+}
+
+void* Mod_Extradata(model_t* model)
+{
+    if (void* data = Cache_Check(model->cache))
+        return data;
+
+    // The caller has chosen how to read the data already, and a map's pack may have put another file in its place.
+    const auto format = [model] { return std::pair(model->type, model->alias_generation); };
+    const auto expected = format();
+    Mod_LoadModel(model, true);
+    if (format() != expected)
+        Host_Error("%s has changed its format while in use", model->name);
+    if (!model->cache.data)
+        Sys_Error("Mod_Extradata: caching failed");
+    return model->cache.data;
+}
+
+void Mod_MarkAllForReload()
+{
+    for (model_t& model : known_models) {
+        if (!LivesInCache(model))
+            Unload(model);
+    }
+}
+
+void Mod_ListCached_f()
+{
+    Con_Printf("Cached models:\n");
+    for (const model_t& model : known_models)
+        Con_Printf("%8p : %s\n", model.cache.data, model.name);
+}
+
+bsp_leaf_t* Mod_PointInLeaf(const vec3& point, const model_t* model)
+{
+    if (!model)
+        Sys_Error("Mod_PointInLeaf: bad model");
+    if (model->nodes.empty())
+        return nullptr;
+    bsp_tree_item* item = &model->nodes[model->hulls[0].first_clip_node];
+    while (!item->IsLeaf())
+        item = item->Node().children[item->Node().plane->DistanceTo(point) >= 0 ? 0 : 1];
+    return &item->Leaf();
+}
+
+// A zero byte is followed by the number of zero bytes that it stands for. Where the data runs out, all is visible.
+byte_span Mod_DecompressVis(byte_span compressed, const model_t* model)
+{
+    static std::array<byte, MAX_VISIBILITY_BYTES> storage;
+    const std::span<byte> row = std::span(storage).first((model->numleafs + 7) / 8);
+    auto out = row.begin();
+    for (auto in = compressed.begin(); out != row.end() && in != compressed.end(); ++in) {
+        if (*in != 0)
+            *out++ = *in;
+        else if (in + 1 != compressed.end())
+            out = std::fill_n(out, std::min<std::ptrdiff_t>(*++in, row.end() - out), 0);
+    }
+    std::fill(out, row.end(), ALL_VISIBLE);
+    return row;
+}
+
+byte_span Mod_LeafVisibility(const bsp_leaf_t* leaf, const model_t* model)
+{
+    return Mod_DecompressVis(leaf == model->leafs.data() ? byte_span() : leaf->compressed_vis, model);
+}
