@@ -1,6 +1,7 @@
 // Entities: the engine's record of each, the table that holds them, and the fields that are found by name.
 #pragma once
 
+#include <bit>
 #include <cstring>
 #include <span>
 
@@ -41,8 +42,23 @@ struct entity_table {
     std::span<edict_t> records;  // MAX_EDICTS of them
     int num_edicts = 0;          // the highest number used so far, plus one
     int client_count = 0;
-    byte* field_blocks = nullptr;  // an entity value is a byte offset from here
-    int field_words = 0;           // in each block
+    byte* field_blocks = nullptr;           // an entity value is a byte offset from here
+    int field_words = 0;                    // in each block; always odd
+    std::uint32_t field_words_inverse = 0;  // modulo 2^32
+
+    // The number of the entity that a value designates, or more than any entity's when it designates none. It divides
+    // by the size of a block, and only the multiples of that come out small.
+    std::uint32_t NumberOf(entity_t value) const
+    {
+        return std::rotr(static_cast<std::uint32_t>(value) * field_words_inverse,
+                         std::countr_zero(unsigned{WORD_SIZE}));
+    }
+
+    // Null when the value designates no entity.
+    edict_t* Find(entity_t value) const
+    {
+        return NumberOf(value) < records.size() ? &records[NumberOf(value)] : nullptr;
+    }
 
     // Both include free entities, and not those that are added later.
     std::span<edict_t> All() const { return records.first(num_edicts); }
@@ -50,6 +66,12 @@ struct entity_table {
 };
 
 extern entity_table sv_entities;
+
+// The words that each entity gets under game logic that declares so many: all that the engine uses, and a spare one.
+constexpr int ED_FieldBlockWords(int declared_words)
+{
+    return ((declared_words > FIXED_FIELD_WORDS ? declared_words : FIXED_FIELD_WORDS) + 1) | 1;
+}
 
 // Makes the table in level memory, after PR_LoadGameLogic. The world and the clients' entities are in use, and zero.
 void ED_CreateTable(int client_count);
@@ -72,9 +94,34 @@ void ED_ClearFields(edict_t* entity);
 // The same, and makes it an entity in use without a route or a content class. It stays linked.
 void ED_Reset(edict_t* entity);
 
+// Of the entities in use.
+struct entity_counts {
+    int in_use = 0;
+    int with_model = 0;
+    int solid = 0;
+    int stepping = 0;
+};
+
+entity_counts ED_Count();
+
 inline byte* ED_FieldBytes(const edict_t* entity)
 {
     return reinterpret_cast<byte*>(&entity->fields);
+}
+
+// Fields and globals have no type but the one that they are read with.
+template <typename T>
+T PR_ReadValue(const byte* place)
+{
+    T value;
+    std::memcpy(static_cast<void*>(&value), place, sizeof value);
+    return value;
+}
+
+template <typename T>
+void PR_WriteValue(byte* place, const T& value)
+{
+    std::memcpy(place, &value, sizeof value);
 }
 
 // A field that game logic need not have.
@@ -86,17 +133,14 @@ struct optional_field {
 
     T Get(const edict_t* entity, T value_when_missing = {}) const
     {
-        T value = value_when_missing;
-        if (offset != 0)
-            std::memcpy(&value, ED_FieldBytes(entity) + offset, sizeof value);
-        return value;
+        return offset != 0 ? PR_ReadValue<T>(ED_FieldBytes(entity) + offset) : value_when_missing;
     }
 
     // Does nothing when it is missing.
     void Set(edict_t* entity, T value) const
     {
         if (offset != 0)
-            std::memcpy(ED_FieldBytes(entity) + offset, &value, sizeof value);
+            PR_WriteValue(ED_FieldBytes(entity) + offset, value);
     }
 };
 

@@ -21,6 +21,9 @@ bool SV_BoxIsClear(const edict_t* entity, const vec3& displacement);
 
 void SV_SetNextThink(edict_t* entity, float delay);
 
+// Has the engine's own behaviour of that code run as the entity's next think.
+void SV_ScheduleSelfCall(edict_t* entity, int code, float delay);
+
 // Whole degrees from 0 to 359. The pitch counts upwards.
 float PR_VectorToYaw(const vec3& direction);
 vec3 PR_VectorToAngles(const vec3& direction);

@@ -1,8 +1,9 @@
 // Entities and globals as text: blocks of quoted keys and values, in maps and saved games and on the console.
 #pragma once
 
+#include <string>
+
 #include "server/vm/edict.h"
-#include "server/vm/progs_format.h"
 
 class replacement_file;
 
@@ -20,5 +21,14 @@ bool ED_AssignValue(byte* base, const progs_def_t& definition, std::string_view 
 void ED_SaveGlobals(replacement_file& file);
 void ED_Write(replacement_file& file, const edict_t* entity);
 
+// A value of the current progset as the console shows it.
+std::string PR_ValueText(int type, const byte* value);
+
 void ED_Dump(const edict_t* entity);
 void ED_DumpNum(int number);
+
+// The `edicts` command.
+void ED_Edicts_f();
+
+// How a function field holds function_t::self_call in text.
+constexpr const char* SELF_CALL_NAME = "_SelfCall_";

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "server/vm/progs_format.h"
+#include "core/scope_exit.h"
 #include "server/vm/values.h"
 
 // A statement as the interpreter runs it.
@@ -31,6 +31,8 @@ struct progset_t {
     bool uses_client_clock = false;                     // its time is the client's whenever it is called by name
 
     bool IsLoaded() const { return !image.empty(); }
+    const char* NameOf(const progs_function_t& function) const { return strings + function.name; }
+    const char* NameOf(const progs_def_t& definition) const { return strings + definition.name; }
 };
 
 // The server's: progs.dat, and clogic.dat for the map entities that progs.dat lacks.
@@ -54,6 +56,14 @@ int PR_LoadProgset(const char* path, progset_t& progset, int expected_crc = PROG
 
 // Returns the size of an entity under it; 0 for an empty progset, which does not become current.
 int PR_SwitchProgset(progset_t& progset);
+
+// Makes a progset current until the end of the scope.
+[[nodiscard]] inline auto PR_ScopedProgset(progset_t& progset)
+{
+    progset_t& before = *pr_current;
+    PR_SwitchProgset(progset);
+    return scope_exit([&before] { PR_SwitchProgset(before); });
+}
 
 void PR_ClearProgset(progset_t& progset);
 
@@ -82,6 +92,9 @@ const progs_function_t* PR_FindProgsetFunction(const char* name, progset_t& prog
 
 // Runs a function found before, with one number. False when there is none or the progset is empty.
 bool PR_RunProgsetFunctionArg(const progs_function_t* function, progset_t& progset, float value);
+
+// Runs a function of clogic.dat with that self, the other of progs.dat and the server's time. False without one.
+bool PR_RunMapFunction(std::string_view name, entity_t self);
 
 // Runs a function of the current progset; false when there is none of that name.
 bool PR_RunFunctionByName(std::string_view name);

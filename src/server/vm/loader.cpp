@@ -1,0 +1,214 @@
+// Reading a game-logic file into a progset, and checking all that the interpreter relies on.
+#include <algorithm>
+#include <cstring>
+#include <numeric>
+
+#include "core/byte_reader.h"
+#include "core/console.h"
+#include "core/crc.h"
+#include "core/error.h"
+#include "core/filesystem.h"
+#include "core/hunk.h"
+#include "server/vm/instructions.h"
+
+std::uint16_t progs_file_crc;
+bool old_progsdat;
+
+namespace {
+
+// With this many, the entities take 64 MB.
+constexpr int MAX_ENTITY_FIELD_WORDS = 8192;
+
+progs_header_t ReadHeader(byte_reader& in)
+{
+    std::array<int, sizeof(progs_header_t) / WORD_SIZE> words;
+    for (int& word : words)
+        word = in.Int32();
+    return std::bit_cast<progs_header_t>(words);
+}
+
+progs_statement_t ReadStatement(byte_reader& in)
+{
+    return {.opcode = in.Uint16(), .a = in.Int16(), .b = in.Int16(), .c = in.Int16()};
+}
+
+progs_def_t ReadDefinition(byte_reader& in)
+{
+    return {.type = in.Uint16(), .offset = in.Uint16(), .name = in.Int32()};
+}
+
+progs_function_t ReadFunction(byte_reader& in)
+{
+    progs_function_t function{.first_statement = in.Int32(),
+                              .parm_start = in.Int32(),
+                              .local_count = in.Int32(),
+                              .profile = in.Uint32(),
+                              .name = in.Int32(),
+                              .file = in.Int32(),
+                              .parm_count = in.Int32()};
+    for (std::uint8_t& size : function.parm_sizes)
+        size = in.Uint8();
+    return function;
+}
+
+std::int32_t ReadWord(byte_reader& in)
+{
+    return in.Int32();
+}
+
+template <typename Record>
+std::vector<Record> ReadTable(const byte_reader& file, int offset, int count, Record (*read_record)(byte_reader&))
+{
+    byte_reader in = file.Slice(offset, std::int64_t{count} * static_cast<int>(sizeof(Record)));
+    std::vector<Record> table(count);
+    for (Record& record : table)
+        record = read_record(in);
+    return table;
+}
+
+void CheckVersionAndLayout(const char* path, const progs_header_t& header, int file_size, int expected_crc)
+{
+    if (header.version != PROGS_VERSION)
+        Sys_Error("%s has wrong version number (%i should be %i)", path, header.version, PROGS_VERSION);
+
+    if (header.crc == expected_crc) {
+        Con_Printf(" *Loaded %s occupy %iK.\n", path, file_size / 1024);
+    } else if (header.crc == PROGS_CRC_STANDARD) {
+        old_progsdat = true;
+        Con_Printf("BelmorVexal or Standard Vexal Compatible Mod. CRC is %i\n", header.crc);
+    } else if (header.crc == PROGS_CRC_ENHANCED) {
+        old_progsdat = false;
+        Con_Printf("Enhanced Vantorel Mod found. CRC is %i.\n", header.crc);
+    } else {
+        Sys_Error("Unknowm mod.");
+    }
+}
+
+// The image is followed by a NUL, so a name that starts inside it also ends.
+void CheckName(const progset_t& progset, int name)
+{
+    if (name < 0 || name > AsText(progset.image).data() + progset.image.size() - progset.strings)
+        Damaged("the name at %d lies outside the file", name);
+}
+
+// One word past the end is allowed, for the definition that marks it. Globals and fields both have room for that.
+void CheckDefinitions(const progset_t& progset, std::span<const progs_def_t> definitions, int word_count)
+{
+    for (const progs_def_t& definition : definitions) {
+        CheckName(progset, definition.name);
+        if (definition.offset + TypeWords(definition.Type()) > word_count + 1)
+            Damaged("%.64s lies at word %d of %d", progset.strings + definition.name, definition.offset, word_count);
+    }
+}
+
+bool HasValidFrame(const progs_function_t& function, int global_count)
+{
+    if (function.parm_count < 0 || function.parm_count > MAX_PARMS || function.local_count < 0)
+        return false;
+    const std::span sizes = std::span(function.parm_sizes).first(function.parm_count);
+    if (std::any_of(sizes.begin(), sizes.end(), [](int size) { return size > VECTOR_WORDS; }))
+        return false;
+    const int words = std::max(function.local_count, std::accumulate(sizes.begin(), sizes.end(), 0));
+    return function.parm_start >= 0 && function.parm_start <= global_count - words;
+}
+
+void CheckFunctions(const progset_t& progset, int global_count)
+{
+    if (progset.functions.empty())
+        Damaged("it has no functions");
+    for (const progs_function_t& function : progset.functions) {
+        CheckName(progset, function.name);
+        CheckName(progset, function.file);
+        const bool can_be_entered = function.first_statement >= 0 && &function != &progset.functions[0];
+        if (can_be_entered && function.first_statement >= std::ssize(progset.statements))
+            Damaged("function %.64s starts outside the code", progset.strings + function.name);
+        if (can_be_entered && !HasValidFrame(function, global_count))
+            Damaged("function %.64s has bad parameters or locals", progset.strings + function.name);
+    }
+}
+
+void AppendSelfCallFunction(progset_t& progset)
+{
+    const progs_function_t last = progset.functions.back();
+    progset.selfcall_function = static_cast<function_t>(progset.functions.size());
+    progset.functions.push_back({.first_statement = static_cast<int>(function_t::self_call),
+                                 .parm_start = last.parm_start,
+                                 .name = last.name,
+                                 .file = last.file});
+}
+
+void SortFunctionNames(progset_t& progset)
+{
+    std::vector<int>& order = progset.functions_by_name;
+    order.resize(progset.functions.size());
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&progset](int a, int b) {
+        return std::strcmp(progset.NameOf(progset.functions[a]), progset.NameOf(progset.functions[b])) < 0;
+    });
+}
+
+// A file may have fewer globals than the engine reads and writes.
+std::span<byte> PlaceGlobals(const std::vector<std::int32_t>& words)
+{
+    const std::int64_t count = std::max<std::int64_t>(std::ssize(words), FIXED_GLOBAL_WORDS) + SPARE_GLOBAL_WORDS;
+    const std::span<byte> globals = Hunk_AllocArray<byte>(count * WORD_SIZE, "globals");
+    std::copy_n(reinterpret_cast<const byte*>(words.data()), words.size() * WORD_SIZE, globals.begin());
+    return globals;
+}
+
+progset_t ReadProgset(const char* path, byte_span image, int expected_crc)
+{
+    byte_reader file(image);
+    const progs_header_t header = ReadHeader(file);
+    CheckVersionAndLayout(path, header, static_cast<int>(image.size()), expected_crc);
+    if (header.entity_field_count < 0 || header.entity_field_count > MAX_ENTITY_FIELD_WORDS)
+        Damaged("it asks for %d words of entity fields", header.entity_field_count);
+
+    file.Seek(header.strings_offset);
+    progset_t progset{
+        .image = image,
+        .strings = AsText(image).data() + header.strings_offset,
+        .statements = ReadTable(file, header.statements_offset, header.statement_count, ReadStatement),
+        .functions = ReadTable(file, header.functions_offset, header.function_count, ReadFunction),
+        .global_defs = ReadTable(file, header.global_defs_offset, header.global_def_count, ReadDefinition),
+        .field_defs = ReadTable(file, header.field_defs_offset, header.field_def_count, ReadDefinition),
+        .globals = PlaceGlobals(ReadTable(file, header.globals_offset, header.global_count, ReadWord)),
+        .entity_field_count = header.entity_field_count,
+        .uses_client_clock = std::string_view(path) == "conproc.dat",
+    };
+
+    for (const progs_def_t& field : progset.field_defs)
+        if (field.type & DEF_SAVEGLOBAL)
+            Sys_Error("PR_LoadProgset: pr_fielddefs[i].type & DEF_SAVEGLOBAL");
+    CheckDefinitions(progset, progset.global_defs, header.global_count);
+    CheckDefinitions(progset, progset.field_defs, header.entity_field_count);
+    CheckFunctions(progset, header.global_count);
+
+    progset.code = PR_DecodeStatements(progset.statements, header.global_count);
+    AppendSelfCallFunction(progset);
+    SortFunctionNames(progset);
+    return progset;
+}
+
+}  // namespace
+
+int PR_LoadProgset(const char* path, progset_t& progset, int expected_crc)
+{
+    PR_ClearProgset(progset);
+    const int mark = Hunk_LowMark();
+    const std::optional<std::span<byte>> image = COM_LoadHunkFile(path);
+    progs_file_crc = CRC_Block(image.value_or(std::span<byte>{}));
+    if (!image) {
+        Con_Printf("Can't load %s gamelogic\n", path);
+        return 0;
+    }
+
+    try {
+        progset = ReadProgset(path, *image, expected_crc);
+    } catch (const damaged_data& damage) {
+        Con_Printf("%s is damaged: %s\n", path, damage.what());
+        Hunk_FreeToLowMark(mark);
+        return 0;
+    }
+    return PR_SwitchProgset(progset);
+}
