@@ -16,6 +16,9 @@ bool old_progsdat;
 
 namespace {
 
+// As many as a definition can name.
+constexpr int MAX_GLOBAL_WORDS = 65536;
+
 // With this many, the entities take 64 MB.
 constexpr int MAX_ENTITY_FIELD_WORDS = 8192;
 
@@ -148,34 +151,34 @@ void SortFunctionNames(progset_t& progset)
 }
 
 // A file may have fewer globals than the engine reads and writes.
-std::span<byte> PlaceGlobals(const std::vector<std::int32_t>& words)
+void PlaceGlobals(progset_t& progset, const std::vector<std::int32_t>& words)
 {
-    const std::int64_t count = std::max<std::int64_t>(std::ssize(words), FIXED_GLOBAL_WORDS) + SPARE_GLOBAL_WORDS;
-    const std::span<byte> globals = Hunk_AllocArray<byte>(count * WORD_SIZE, "globals");
-    std::copy_n(reinterpret_cast<const byte*>(words.data()), words.size() * WORD_SIZE, globals.begin());
-    return globals;
+    progset.globals.reserve((MAX_GLOBAL_WORDS + SPARE_GLOBAL_WORDS) * WORD_SIZE);
+    progset.globals.assign((std::max<std::size_t>(words.size(), FIXED_GLOBAL_WORDS) + SPARE_GLOBAL_WORDS) * WORD_SIZE,
+                           0);
+    std::copy_n(reinterpret_cast<const byte*>(words.data()), words.size() * WORD_SIZE, progset.globals.begin());
 }
 
-progset_t ReadProgset(const char* path, byte_span image, int expected_crc)
+void ReadProgset(progset_t& progset, const char* path, byte_span image, int expected_crc)
 {
     byte_reader file(image);
     const progs_header_t header = ReadHeader(file);
     CheckVersionAndLayout(path, header, static_cast<int>(image.size()), expected_crc);
     if (header.entity_field_count < 0 || header.entity_field_count > MAX_ENTITY_FIELD_WORDS)
         Damaged("it asks for %d words of entity fields", header.entity_field_count);
+    if (header.global_count > MAX_GLOBAL_WORDS)
+        Damaged("it has %d words of globals", header.global_count);
 
     file.Seek(header.strings_offset);
-    progset_t progset{
-        .image = image,
-        .strings = AsText(image).data() + header.strings_offset,
-        .statements = ReadTable(file, header.statements_offset, header.statement_count, ReadStatement),
-        .functions = ReadTable(file, header.functions_offset, header.function_count, ReadFunction),
-        .global_defs = ReadTable(file, header.global_defs_offset, header.global_def_count, ReadDefinition),
-        .field_defs = ReadTable(file, header.field_defs_offset, header.field_def_count, ReadDefinition),
-        .globals = PlaceGlobals(ReadTable(file, header.globals_offset, header.global_count, ReadWord)),
-        .entity_field_count = header.entity_field_count,
-        .uses_client_clock = std::string_view(path) == "conproc.dat",
-    };
+    progset.image = image;
+    progset.strings = AsText(image).data() + header.strings_offset;
+    progset.statements = ReadTable(file, header.statements_offset, header.statement_count, ReadStatement);
+    progset.functions = ReadTable(file, header.functions_offset, header.function_count, ReadFunction);
+    progset.global_defs = ReadTable(file, header.global_defs_offset, header.global_def_count, ReadDefinition);
+    progset.field_defs = ReadTable(file, header.field_defs_offset, header.field_def_count, ReadDefinition);
+    progset.entity_field_count = header.entity_field_count;
+    progset.uses_client_clock = std::string_view(path) == "conproc.dat";
+    PlaceGlobals(progset, ReadTable(file, header.globals_offset, header.global_count, ReadWord));
 
     for (const progs_def_t& field : progset.field_defs)
         if (field.type & DEF_SAVEGLOBAL)
@@ -187,7 +190,6 @@ progset_t ReadProgset(const char* path, byte_span image, int expected_crc)
     progset.code = PR_DecodeStatements(progset.statements, header.global_count);
     AppendSelfCallFunction(progset);
     SortFunctionNames(progset);
-    return progset;
 }
 
 }  // namespace
@@ -204,11 +206,14 @@ int PR_LoadProgset(const char* path, progset_t& progset, int expected_crc)
     }
 
     try {
-        progset = ReadProgset(path, *image, expected_crc);
+        ReadProgset(progset, path, *image, expected_crc);
     } catch (const damaged_data& damage) {
         Con_Printf("%s is damaged: %s\n", path, damage.what());
+        PR_ClearProgset(progset);
         Hunk_FreeToLowMark(mark);
-        return 0;
+    } catch (const fatal_error&) {
+        PR_ClearProgset(progset);
+        throw;
     }
     return PR_SwitchProgset(progset);
 }

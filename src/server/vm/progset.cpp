@@ -78,7 +78,7 @@ void PR_ClearProgset(progset_t& progset)
         pr_current = &no_progset;
         pr_globals = &no_globals;
     }
-    progset = {};
+    progset = {.globals = std::move(progset.globals)};
 }
 
 void PR_UnloadGameLogic()

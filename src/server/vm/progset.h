@@ -24,11 +24,14 @@ struct progset_t {
     std::vector<progs_def_t> global_defs;
     std::vector<progs_def_t> field_defs;
     std::vector<int> functions_by_name;  // indexes, sorted by name and then by index
-    std::span<byte> globals;             // in the hunk
     int entity_field_count = 0;
     function_t selfcall_function = function_t::none;
     const progs_function_t* cached_function = nullptr;  // the last one that was asked for by name and found
     bool uses_client_clock = false;                     // its time is the client's whenever it is called by name
+
+    // They stay at one address from file to file. When a console command replaces the level under running game logic,
+    // its callers still put self and other back as they unwind.
+    std::vector<byte> globals;
 
     bool IsLoaded() const { return !image.empty(); }
     const char* NameOf(const progs_function_t& function) const { return strings + function.name; }
