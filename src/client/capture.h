@@ -21,7 +21,7 @@ void Capture_VideoFrame();
 // Takes a stretch of mixed sound, left and right alternating.
 void Capture_AudioFrame(std::span<const std::int16_t> samples);
 
-// While frames are being taken, advances the sound clock by the length of one and returns true.
+// While frames are being taken, advances the sound clock by what the picture is ahead and returns true.
 bool Capture_AdvanceSoundTime(int& sound_time);
 
 // Demo playback has ended; when `capturedemo` started it, this quits the program.

@@ -69,6 +69,26 @@ bool CanShowDialogs()
     return Sys_OpenDisplay() && Sys_DisplayIsVisible();
 }
 
+// Whether the first button was chosen; nothing when the box cannot be shown.
+std::optional<bool> AskBox(const char* caption, const char* text, const char* agree, const char* decline)
+{
+    enum { DECLINED, AGREED };
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, AGREED, agree},
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, DECLINED, decline},
+    };
+    const SDL_MessageBoxData box{.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
+                                 .window = SDL_GL_GetCurrentWindow(),
+                                 .title = caption,
+                                 .message = text,
+                                 .numbuttons = std::size(buttons),
+                                 .buttons = buttons};
+    int answer = DECLINED;
+    if (!CanShowDialogs() || SDL_ShowMessageBox(&box, &answer) != 0)
+        return std::nullopt;
+    return answer == AGREED;
+}
+
 }  // namespace
 
 void Sys_ShowStartupDialog()
@@ -102,17 +122,10 @@ void Sys_ShowErrorBox(const char* caption, const char* text)
 
 bool Sys_AskYesNoBox(const char* caption, const char* text)
 {
-    enum { NO, YES };
-    const SDL_MessageBoxButtonData buttons[] = {
-        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, YES, "Yes"},
-        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, NO, "No"},
-    };
-    const SDL_MessageBoxData box{.flags = SDL_MESSAGEBOX_WARNING | SDL_MESSAGEBOX_BUTTONS_LEFT_TO_RIGHT,
-                                 .window = SDL_GL_GetCurrentWindow(),
-                                 .title = caption,
-                                 .message = text,
-                                 .numbuttons = std::size(buttons),
-                                 .buttons = buttons};
-    int answer = NO;
-    return !CanShowDialogs() || SDL_ShowMessageBox(&box, &answer) != 0 || answer == YES;
+    return AskBox(caption, text, "Yes", "No").value_or(true);
+}
+
+bool Sys_AskRetryBox(const char* caption, const char* text)
+{
+    return AskBox(caption, text, "Retry", "Cancel").value_or(false);
 }

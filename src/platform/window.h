@@ -78,9 +78,10 @@ void Sys_WaitForEvent(int milliseconds);
 void Sys_ShowStartupDialog();
 void Sys_CloseStartupDialog();
 
-// These wait for the user. Where nobody could see them they return at once, the question with yes.
+// These wait for the user. Where nobody could see them they return at once, the questions with Yes and Cancel.
 void Sys_ShowErrorBox(const char* caption, const char* text);
 bool Sys_AskYesNoBox(const char* caption, const char* text);
+bool Sys_AskRetryBox(const char* caption, const char* text);
 
 // Empty when the clipboard holds no text.
 std::string Sys_ClipboardText();
