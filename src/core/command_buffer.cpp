@@ -17,13 +17,19 @@ constexpr int MAX_INSERTIONS = 4096;
 // Commands that append commands could keep one frame going for ever; what is beyond this waits for the next.
 constexpr int MAX_LINES_PER_FRAME = 65536;
 
+// The text of an alias or script that has not run to its end.
+struct insertion {
+    std::size_t text_hash;
+    int size_behind;  // how much inserted text is left once it has
+};
+
 struct command_buffer_state {
     sizebuf text;
     int wait_count = 0;  // while positive, every line run is the last of its frame
 
-    // How much of the text's front was put there by aliases and scripts, and in how many insertions.
-    int inserted_size = 0;
-    int insertions = 0;
+    int inserted_size = 0;        // how much of the text's front was put there by aliases and scripts
+    std::vector<insertion> open;  // outermost first
+    int insertions = 0;           // since none was open
 };
 
 command_buffer_state command_buffer;
@@ -74,9 +80,24 @@ int MeasureLine(std::span<char> text)
     return length;
 }
 
+// Drops the outermost alias or script that is open more than once, so that whatever called it goes on.
+void StopRunaway(const char* line)
+{
+    Con_Printf("Stopped at \"%s\": an alias or script calls itself without a wait\n", line);
+    auto& open = command_buffer.open;
+    const auto repeated = std::find_if(open.begin(), open.end(), [&](const insertion& outer) {
+        return std::count_if(open.begin(), open.end(),
+                             [&](const insertion& other) { return other.text_hash == outer.text_hash; }) > 1;
+    });
+    RemoveFront(command_buffer.inserted_size - (repeated == open.end() ? 0 : repeated->size_behind));
+    command_buffer.insertions = 0;
+}
+
 void ExecuteNextLine()
 {
-    if (command_buffer.inserted_size == 0)
+    while (!command_buffer.open.empty() && command_buffer.open.back().size_behind >= command_buffer.inserted_size)
+        command_buffer.open.pop_back();
+    if (command_buffer.open.empty())
         command_buffer.insertions = 0;
 
     char line[MAX_TEXT_SIZE];
@@ -85,10 +106,8 @@ void ExecuteNextLine()
     RemoveFront(length + 1);
     Cmd_ExecuteString(line);
 
-    if (command_buffer.insertions > MAX_INSERTIONS) {
-        Con_Printf("Stopped at \"%s\": an alias or script calls itself without a wait\n", line);
-        RemoveFront(command_buffer.inserted_size);
-    }
+    if (command_buffer.insertions > MAX_INSERTIONS)
+        StopRunaway(line);
 }
 
 }  // namespace
@@ -111,6 +130,7 @@ void Cbuf_InsertText(std::string_view text)
         return;
     const std::span<char> waiting = WaitingText();
     std::rotate(waiting.begin(), waiting.end() - std::ssize(text), waiting.end());
+    command_buffer.open.push_back({std::hash<std::string_view>()(text), command_buffer.inserted_size});
     command_buffer.inserted_size += static_cast<int>(text.size());
 }
 
@@ -120,7 +140,7 @@ void Cbuf_Execute()
         ExecuteNextLine();
         if (command_buffer.wait_count > 0) {
             command_buffer.wait_count--;
-            command_buffer.insertions = 0;
+            command_buffer.open.clear();
             return;
         }
     }

@@ -210,10 +210,11 @@ void Con_Print(std::string_view text)
     if (text.starts_with(CHAT_MARK))
         S_LocalSound("misc/talk.wav");
 
-    for (text.remove_prefix(highlighted); !text.empty(); text.remove_prefix(1)) {
-        if (WordMustWrap(text))
+    text.remove_prefix(highlighted);
+    for (std::size_t i = 0; i < text.size(); i++) {
+        if ((i == 0 || COM_IsSeparator(text[i - 1])) && WordMustWrap(text.substr(i)))
             con.column = 0;
-        PutCharacter(text[0], highlighted ? CON_HIGHLIGHT : 0);
+        PutCharacter(text[i], highlighted ? CON_HIGHLIGHT : 0);
     }
 }
 

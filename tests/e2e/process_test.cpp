@@ -1,0 +1,217 @@
+// The life of the real process: its console, its link to a parent, and the ways it ends.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/eventfd.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstring>
+#include <fstream>
+
+#include "sample/writers/archives.h"
+#include "tests/support/engine_process.h"
+#include "tests/support/engine_test.h"
+
+namespace {
+
+const std::vector<std::string> DEDICATED = {"-dedicated", "-nolan"};
+
+class Process : public testing::Test {
+protected:
+    Process()
+    {
+        folder.Write("gfx.wad", WriteWad2({}));
+        folder.Write("vexal.rc", "stuffcmds\necho ready\n");
+    }
+
+    test_folder folder;
+};
+
+class pseudo_terminal {
+public:
+    pseudo_terminal() : keyboard(posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC)) { unlockpt(keyboard); }
+    ~pseudo_terminal() { close(keyboard); }
+
+    process_options AsInput() const { return {.input_path = ptsname(keyboard)}; }
+    void Type(std::string_view keys) const { ASSERT_EQ(write(keyboard, keys.data(), keys.size()), std::ssize(keys)); }
+
+private:
+    int keyboard;
+};
+
+// The parent's end of the console link. Its descriptors are inherited by the processes started while it exists.
+class console_parent {
+public:
+    static constexpr std::size_t BLOCK_SIZE = 4096;
+
+    console_parent()
+    {
+        EXPECT_EQ(ftruncate(file, BLOCK_SIZE), 0);
+        block = static_cast<std::int32_t*>(mmap(nullptr, BLOCK_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0));
+    }
+
+    std::vector<std::string> Arguments() const
+    {
+        return {
+            "-dedicated",        "-nolan", "-HFILE", std::to_string(file), "-HPARENT", std::to_string(ready), "-HCHILD",
+            std::to_string(done)};
+    }
+
+    // Returns the result.
+    int Request(std::initializer_list<std::int32_t> words)
+    {
+        std::copy(words.begin(), words.end(), block);
+        eventfd_write(ready, 1);
+        pollfd answer{.fd = done, .events = POLLIN};
+        eventfd_t count = 0;
+        EXPECT_TRUE(poll(&answer, 1, PATIENCE_SECONDS * 1000) == 1 && eventfd_read(done, &count) == 0);
+        return block[0];
+    }
+
+    int Argument() const { return block[1]; }
+    char* Text() const { return reinterpret_cast<char*>(block + 1); }
+
+private:
+    int file = memfd_create("console", 0);
+    int ready = eventfd(0, 0);
+    int done = eventfd(0, 0);
+    std::int32_t* block;
+};
+
+// A field of /proc/ID/NAME, counted from 1.
+long ProcessFigure(int id, const char* name, int field)
+{
+    std::ifstream figures("/proc/" + std::to_string(id) + '/' + name);
+    std::string word;
+    while (field-- > 0)
+        figures >> word;
+    return std::stol(word);
+}
+
+TEST_F(Process, ADedicatedServerRunsItsScriptAndTakesCommands)
+{
+    const test_folder elsewhere;
+    engine_process server(elsewhere, {"-dedicated", "-nolan", "-basedir", folder.Base() + '/', "+skill", "3"});
+    server.WaitFor("========Vexal Initialized=========\n");
+    server.WaitFor("ready");
+    EXPECT_EQ(server.Ask("skill\r"), "\"skill\" is \"3\"\n");
+    EXPECT_EQ(server.Ask("echo " + std::string(250, 'x') + ";echo tail"), std::string(250, 'x') + " \n");
+
+    server.Type("quit");
+    EXPECT_EQ(server.WaitForExit(), 0);
+    EXPECT_FALSE(folder.Has("config.cfg"));
+}
+
+TEST_F(Process, WithoutInputItIdlesUntilASignalAsksItToQuit)
+{
+    for (const int signal_number : {SIGINT, SIGTERM}) {
+        folder.Write("vexal.rc", "echo ready\nwait 20\n" + std::string(20, '\n') + "echo a second later\n");
+        engine_process server(folder, DEDICATED, {.input_path = "/dev/null"});
+        server.WaitFor("ready");
+        const auto busy_ticks = [&] {
+            return ProcessFigure(server.Id(), "stat", 14) + ProcessFigure(server.Id(), "stat", 15);
+        };
+        const long before = busy_ticks();
+        server.WaitFor("a second later");
+        EXPECT_LT(busy_ticks() - before, sysconf(_SC_CLK_TCK) / 10);
+
+        server.Signal(signal_number);
+        EXPECT_EQ(server.WaitForExit(), 0);
+    }
+}
+
+TEST_F(Process, TheUntouchedHeapCostsNoMemory)
+{
+    engine_process server(folder, {"-dedicated", "-nolan", "-heapsize", "2000000"});
+    server.WaitFor("1953.1 megabyte heap");
+    server.WaitFor("ready");
+    EXPECT_LT(ProcessFigure(server.Id(), "statm", 2) * getpagesize(), 200 * 1024 * 1024);
+}
+
+TEST_F(Process, AFatalErrorIsReportedEverywhereAndExitsWithOne)
+{
+    const std::pair<std::vector<std::string>, const char*> cases[] = {
+        {{"-heapsize", "4194304"}, "-heapsize 4194304 is out of range"},
+        {{"-heapsize", "1024"}, "Only  1.0 megs of memory available, can't execute game"},
+        {{"-listen"}, "Only one of -dedicated or -listen can be specified"},
+        {{"-path", "none.pak"}, "Couldn't load packfile: none.pak"},
+    };
+    for (auto [arguments, message] : cases) {
+        arguments.insert(arguments.begin(), DEDICATED.begin(), DEDICATED.end());
+        engine_process server(folder, arguments);
+        EXPECT_EQ(server.WaitForExit(20), 1) << "a pipe has nobody to press Enter";
+        EXPECT_TRUE(Contains(server.Output(), std::string("*\nERROR: ") + message));
+        EXPECT_TRUE(Contains(server.Errors(), message));
+        EXPECT_TRUE(Contains(folder.Log(), message));
+    }
+}
+
+TEST_F(Process, OnATerminalAFatalErrorWaitsForEnter)
+{
+    const pseudo_terminal terminal;
+    {
+        engine_process server(folder, DEDICATED, terminal.AsInput());
+        terminal.Type("echo typex\x7f"
+                      "d\rquit\r");
+        server.WaitFor("typed \n");
+        EXPECT_EQ(server.WaitForExit(), 0);
+    }
+    folder.Remove("gfx.wad");
+    engine_process server(folder, DEDICATED, terminal.AsInput());
+    server.WaitFor("Press Enter to exit");
+    EXPECT_EQ(server.WaitForExit(0.3), -1);
+    terminal.Type("\r");
+    EXPECT_EQ(server.WaitForExit(20), 1);
+}
+
+TEST_F(Process, AParentDrivesTheConsoleThroughTheLink)
+{
+    enum { TYPE = 2, READ, GET_HEIGHT, SET_HEIGHT };
+    console_parent parent;
+    engine_process server(folder, parent.Arguments());
+    server.WaitFor("ready");
+
+    const auto height = [&] { return parent.Request({GET_HEIGHT}) == 1 ? parent.Argument() : -1; };
+    EXPECT_EQ(height(), 25);
+    EXPECT_EQ(parent.Request({SET_HEIGHT, 5000}), 1);
+    EXPECT_EQ(height(), 500);
+    EXPECT_EQ(parent.Request({READ, 0, 499}), 0) << "more than the block holds";
+    EXPECT_EQ(parent.Request({SET_HEIGHT, 3}), 1);
+
+    std::strcpy(parent.Text(), "skill\n");
+    EXPECT_EQ(parent.Request({TYPE}), 1);
+    server.WaitFor("\"skill\" is \"1\"\n");
+    EXPECT_EQ(parent.Request({READ, 0, 1}), 1);
+    EXPECT_EQ(parent.Text(), "skill" + std::string(75, ' ') + "\"skill\" is \"1\"" + std::string(66, ' '));
+
+    EXPECT_EQ(parent.Request({READ, 2, 1}), 0);
+    EXPECT_EQ(parent.Request({99}), 99);
+    std::strcpy(parent.Text(), "quit\n");
+    parent.Request({TYPE});
+    EXPECT_EQ(server.WaitForExit(), 0);
+}
+
+TEST_F(Process, AClientSavesItsSettingsUnlessItsStartFailed)
+{
+    folder.AddSampleGame();
+    folder.Write("vexal.rc", "exec config.cfg\nstuffcmds\necho ready\n");
+    folder.Write("config.cfg", "bind x \"echo kept\"\n");
+    {
+        engine_process client(folder, {"-window", "-nolan", "+set", "mine", "7"});
+        client.WaitFor("ready");
+        client.Signal(SIGTERM);
+        EXPECT_EQ(client.WaitForExit(), 0);
+    }
+    const std::string config = folder.Read("config.cfg");
+    EXPECT_TRUE(config.starts_with("bind x \"echo kept\"\nset mine \"7\"\n")) << config;
+
+    folder.Write("gfx/palette.lmp", "too short");
+    engine_process client(folder, {"-window", "-nolan"});
+    EXPECT_EQ(client.WaitForExit(), 1);
+    EXPECT_TRUE(Contains(client.Errors(), "Couldn't load gfx/palette.lmp"));
+    EXPECT_EQ(folder.Read("config.cfg"), config);
+}
+
+}  // namespace

@@ -1,0 +1,76 @@
+// The host frame's clock, its errors, and the configuration file.
+
+#include "client/state.h"
+#include "core/command.h"
+#include "host/host.h"
+#include "server/server.h"
+#include "tests/support/engine_test.h"
+
+namespace {
+
+using Host = engine_test;
+
+TEST_F(Host, FramesThatComeTooSoonAddUp)
+{
+    StartDedicated();
+    Run("max_fps 0");
+    const int frames = host_state.frame_count;
+    Host_Frame(0.005f);
+    Host_Frame(0.005f);
+    EXPECT_EQ(host_state.frame_count, frames);
+    Host_Frame(0.005f);
+    EXPECT_EQ(host_state.frame_count, frames + 1);
+    EXPECT_NEAR(host_state.frame_interval, 0.015, 1e-6);
+    EXPECT_EQ(max_fps.value, 80);
+}
+
+TEST_F(Host, TheFrameIntervalIsScaledClampedOrFixed)
+{
+    StartDedicated();
+    const struct {
+        const char* settings;
+        float elapsed;
+        double interval;
+    } cases[] = {
+        {"", 2, 0.1}, {"slowmo 0.5", 0.04f, 0.02}, {"slowmo -1", 0.04f, 0.001}, {"host_framerate 0.25", 0.04f, 0.25}};
+    for (const auto& [settings, elapsed, interval] : cases) {
+        Run(settings);
+        const double clock = host_state.host_clock;
+        Host_Frame(elapsed);
+        EXPECT_NEAR(host_state.host_clock - clock, interval, 1e-6) << settings;
+    }
+}
+
+TEST_F(Host, ProfilesAreReportedOnRequest)
+{
+    StartDedicated();
+    Run("serverprofile 1");
+    EXPECT_EQ(RunFrames(999), "");
+    EXPECT_TRUE(Contains(RunFrames(1), "serverprofile:  0 clients "));
+    Run("host_speeds 1");
+    EXPECT_TRUE(Contains(RunFrames(1), " gfx "));
+    EXPECT_EQ(ErrorOf([] { Cmd_AddCommand("late", nullptr); }), "Cmd_AddCommand after host_initialized");
+}
+
+TEST_F(Host, AnErrorIsFatalOnADedicatedServer)
+{
+    StartDedicated();
+    EXPECT_THROW(Host_Error("bad"), fatal_error);
+    EXPECT_THROW(Host_EndGame("over"), fatal_error);
+}
+
+TEST_F(Host, AnErrorOnAClientEndsTheGameAndNothingElse)
+{
+    StartClient();
+    EnterMap("start");
+    Cbuf_AddText("echo survived\n");
+    EXPECT_THROW(Host_Error("bad %i", 1), frame_abort);
+    EXPECT_TRUE(Contains(TakeOutput(), "Host_Error: bad 1\n"));
+    EXPECT_FALSE(sv.active);
+    EXPECT_EQ(cls.state, connection_state::disconnected);
+
+    EXPECT_TRUE(Contains(RunFrames(1), "survived"));
+    EnterMap("start");
+}
+
+}  // namespace
