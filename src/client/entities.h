@@ -42,7 +42,6 @@ struct smoothed_vector {
 // The renderer's blend between two poses or frames of an animated model.
 struct pose_blend {
     float start_time = 0;
-    float interval = 0;
     int previous = 0;
     int current = 0;
     const model_t* model = nullptr;  // what the two numbers belong to
@@ -84,8 +83,7 @@ struct clentity_t {
 
     // The rest belongs to the renderer.
     efrag_t* efrags = nullptr;
-    int visible_frame = 0;  // when its fragments last put it on the visible list
-    int leaf_contents = 0;
+    int visible_frame = 0;  // the view in which its fragments last put it on the visible list
     smoothed_vector smoothed_origin;
     smoothed_vector smoothed_angles;
     pose_blend pose;

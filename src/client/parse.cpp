@@ -18,6 +18,7 @@
 #include "core/error.h"
 #include "core/resources/upcalls.h"
 #include "core/text.h"
+#include "render/player_skins.h"
 #include "render/renderer.h"
 #include "render/screen.h"
 #include "sound/cd_audio.h"
@@ -29,14 +30,6 @@ namespace {
 // Values of cl_shownet.
 constexpr float SHOW_SIZES = 1;
 constexpr float SHOW_SEPARATORS = 2;
-
-// A player's colour is a run of palette entries; skins are painted in these two.
-constexpr int COLOR_RUN = 16;
-constexpr int TOP_RUN = 1;
-constexpr int BOTTOM_RUN = 6;
-
-// From here on the palette's runs go from light to dark.
-constexpr int FIRST_BACKWARD_RUN = 8;
 
 [[noreturn]] void BadMessage()
 {
@@ -128,24 +121,14 @@ void ReadFrags()
     score.frags = MSG_ReadShort();
 }
 
-void ReplaceRun(byte* row, const byte* plain_row, int run, int color)
-{
-    const std::span source(plain_row + color * COLOR_RUN, COLOR_RUN);
-    if (color < FIRST_BACKWARD_RUN)
-        std::ranges::copy(source, row + run * COLOR_RUN);
-    else
-        std::ranges::reverse_copy(source, row + run * COLOR_RUN);
-}
-
 void CL_NewTranslation(int slot)
 {
     scoreboard_t& score = cl.scores[slot];
     const std::size_t size = std::min(vid.colormap.size(), sizeof score.translations);
+    const color_translation colors = R_PlayerTranslation(score.colors >> 4 & 15, score.colors & 15);
     for (std::size_t row = 0; row + COLOR_MAP_COLUMNS <= size; row += COLOR_MAP_COLUMNS) {
-        const byte* plain_row = &vid.colormap[row];
-        std::copy_n(plain_row, COLOR_MAP_COLUMNS, &score.translations[row]);
-        ReplaceRun(&score.translations[row], plain_row, TOP_RUN, score.colors >> 4);
-        ReplaceRun(&score.translations[row], plain_row, BOTTOM_RUN, score.colors & 15);
+        for (int column = 0; column < COLOR_MAP_COLUMNS; column++)
+            score.translations[row + column] = vid.colormap[row + colors[column]];
     }
     R_TranslateSkin(slot);
 }

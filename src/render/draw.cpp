@@ -173,10 +173,7 @@ void Draw_TranslatedPic(int x, int y, const pic_t& pic, const color_translation&
     }
 
     GL_Bind(translate_texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, TEXTURE_FORMAT_ALPHA, TRANSLATED_SIZE, TRANSLATED_SIZE, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 pixels.data());
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    GL_UploadLinear(TEXTURE_FORMAT_ALPHA, TRANSLATED_SIZE, TRANSLATED_SIZE, pixels.data());
     Quad(x, y, pic.width, pic.height);
 }
 

@@ -19,7 +19,9 @@
 
 namespace {
 
-enum { SUN_BEHIND_SKY = 1, SUN_IN_THE_OPEN = 2 };
+// The values of gl_sun.
+constexpr float SUN_BEHIND_SKY = 1;
+constexpr float SUN_IN_THE_OPEN = 2;
 
 constexpr float AIM_RANGE = 4096;
 

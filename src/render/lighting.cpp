@@ -2,6 +2,7 @@
 #include "render/lighting.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "client/state.h"
 #include "render/scene.h"
@@ -130,7 +131,8 @@ vec3 FilteredSample(const bsp_surface_t& surface, int s, int t)
     vec3 color;
     for (int channel = 0; channel < LIGHT_SAMPLE_BYTES; channel++) {
         const auto along = [&](int row) {
-            return blend(StyledSample(surface, column, row, channel), StyledSample(surface, column + 1, row, channel), s);
+            return blend(StyledSample(surface, column, row, channel), StyledSample(surface, column + 1, row, channel),
+                         s);
         };
         const int row = t / LIGHT_SAMPLE_SPACING;
         color[channel] = static_cast<float>(blend(along(row), along(row + 1), t));
@@ -145,7 +147,8 @@ bool SampleNode(light_sample& sample, const bsp_node_t& node)
         if (surface.flags & SURFACE_TILED)
             continue;
         const auto texel = [&](int axis) {
-            return std::int64_t{Truncate(surface.texinfo->axes[axis].Project(sample.spot))} - surface.texture_mins[axis];
+            return std::int64_t{Truncate(surface.texinfo->axes[axis].Project(sample.spot))} -
+                   surface.texture_mins[axis];
         };
         const std::int64_t s = texel(0);
         const std::int64_t t = texel(1);

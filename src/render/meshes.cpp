@@ -124,12 +124,14 @@ void AdvancePose(clentity_t& entity, int pose, int pose_count, double now)
     if (blend.model != entity.model || std::max(blend.previous, blend.current) >= pose_count)
         blend = {.start_time = static_cast<float>(now), .previous = pose, .current = pose, .model = entity.model};
     else if (pose != blend.current)
-        blend = {.start_time = static_cast<float>(now), .previous = blend.current, .current = pose, .model = entity.model};
+        blend = {
+            .start_time = static_cast<float>(now), .previous = blend.current, .current = pose, .model = entity.model};
 }
 
 void PoseFirstGeneration(clentity_t& entity, const alias_header_t& header, const model_shading& shading)
 {
-    const alias_frame& frame = header.frames[CheckedFrame(entity, header.frames.size(), "GL_DrawAliasBlendedFrameShell")];
+    const alias_frame& frame =
+        header.frames[CheckedFrame(entity, header.frames.size(), "GL_DrawAliasBlendedFrameShell")];
     const float interval = frame.pose_count > 1 && frame.interval > 0 ? frame.interval : FRAME_SECONDS;
     const int pose = frame.first_pose + std::max(0, Truncate(cl.time / interval)) % frame.pose_count;
     AdvancePose(entity, pose, header.PoseCount(), host_state.real_time);
@@ -148,7 +150,7 @@ void GL_DrawAliasBlendedFrameShell(const clentity_t& entity, const alias_header_
     gl_pass pass;
     pass.PushMatrix().Modulate();
     R_EntityTransform(place);
-    if (entity.model->effect != model_effect::glow_only)
+    if (entity.model->effect != model_effect::fullbrights_only)
         DrawSkin(header, player_skin ? player_skin : skin.textures[slot], color, entity.alpha);
     if (skin.fullbright_textures[slot] && gl_fbr.Enabled()) {
         pass.TextureMode(GL_REPLACE);
@@ -179,7 +181,8 @@ void GL_DrawAliasBlendedShadow(const clentity_t& entity, const alias_header_t& h
         glStencilFunc(GL_EQUAL, 0, 1);
         glStencilOp(GL_KEEP, GL_KEEP, GL_INCR);
     }
-    DrawShadow(header, {-DotProduct(normal, axes.forward), DotProduct(normal, axes.right), height / place.scale}, alpha);
+    DrawShadow(header, {-DotProduct(normal, axes.forward), DotProduct(normal, axes.right), height / place.scale},
+               alpha);
 }
 
 void DrawFirstGeneration(clentity_t& entity, const placement& place, const model_shading& shading)
@@ -215,7 +218,8 @@ void R_V2AliasShadow(const clentity_t& entity, const alias_v2_header_t& header, 
     constexpr float SLOPE_PER_DEGREE = -0.02f;
     const trace_t floor = FloorBelow(entity);
     const float height = 1 + floor.endpos.z - place.origin.z;
-    DrawShadow(header, {SLOPE_PER_DEGREE * place.angles[PITCH], SLOPE_PER_DEGREE * place.angles[ROLL], height / place.scale},
+    DrawShadow(header,
+               {SLOPE_PER_DEGREE * place.angles[PITCH], SLOPE_PER_DEGREE * place.angles[ROLL], height / place.scale},
                ShadowAlpha(entity, floor, FADE_HEIGHT));
 }
 

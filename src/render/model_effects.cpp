@@ -35,15 +35,16 @@ struct walk_cycle {
 
 // By monster_kind. Those with two steps repeat them.
 constexpr walk_cycle WALK_CYCLES[] = {
-    {{1, 4, 7, 10}, false},    {{74, 78, 74, 78}, false}, {{25, 29, 25, 29}, true}, {{22, 25, 22, 25}, false},
-    {{26, 30, 26, 30}, true},  {{12, 14, 19, 23}, false}, {{17, 23, 30, 33}, true},
+    {{1, 4, 7, 10}, false},   {{74, 78, 74, 78}, false}, {{25, 29, 25, 29}, true}, {{22, 25, 22, 25}, false},
+    {{26, 30, 26, 30}, true}, {{12, 14, 19, 23}, false}, {{17, 23, 30, 33}, true},
 };
 
 // The entity's number; for one that has none, a number beyond all those that is its own.
 int LightKey(const clentity_t& entity)
 {
     constexpr std::uintptr_t UNNUMBERED = 1 << 30;
-    const auto offset = reinterpret_cast<std::uintptr_t>(&entity) - reinterpret_cast<std::uintptr_t>(cl_entities.data());
+    const auto offset =
+        reinterpret_cast<std::uintptr_t>(&entity) - reinterpret_cast<std::uintptr_t>(cl_entities.data());
     const std::uintptr_t number = offset / sizeof(clentity_t);
     return static_cast<int>(number < cl_entities.size() ? number : UNNUMBERED + number % UNNUMBERED);
 }
@@ -73,10 +74,12 @@ vec3 Ahead(const clentity_t& entity, float distance)
 
 void LargeFire(clentity_t& entity)
 {
+    constexpr int PUFF_SPREAD = 1;
     const vec3& origin = entity.origin;
     R_FlameTrail(entity);
-    R_FirePuffs(origin + vec3{COM_RandomFloat(18) - 9, COM_RandomFloat(18) - 9, COM_RandomFloat(23) - 10}, 1, RandomSize(6, 10));
-    R_FirePuffs(origin + Jitter(6), 1, RandomSize(6, 4));
+    const vec3 outer{COM_RandomFloat(18) - 9, COM_RandomFloat(18) - 9, COM_RandomFloat(23) - 10};
+    R_FirePuffs(origin + outer, PUFF_SPREAD, RandomSize(6, 10));
+    R_FirePuffs(origin + Jitter(6), PUFF_SPREAD, RandomSize(6, 4));
     R_AddFlareFull(origin, 40, FLARE_PLAIN, 10, {199, 139, 139}, R_PickParticleTexture(texture_class::fire));
     Flare(origin + UP * 4, 60, 80, {150, 0, 0});
 }
@@ -267,7 +270,10 @@ constexpr effect_row MODEL_EFFECTS[] = {
     {model_effect::entity_effects, ScriptedEntityEffects},
     {model_effect::gib, AtOrigin<R_RedBubble>},
     {model_effect::grass, R_FadeByDistance},
-    {model_effect::candle, [](clentity_t& entity) { Flare(entity.origin, RandomSize(70, 20), 95, {200, 200, 200}); }},
+    {model_effect::candle,
+     [](clentity_t& entity) {
+         Flare(entity.origin, RandomSize(70, 20), 95, {200, 200, 200});
+     }},
     {model_effect::sparking_lamp, SparkingLamp},
     {model_effect::wall_smoke, AtOrigin<R_SmokeCloud>},
     {model_effect::flies, R_EntityFlies},

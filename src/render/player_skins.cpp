@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <numeric>
 
 #include "client/state.h"
 #include "core/console.h"
@@ -44,6 +45,22 @@ image_t TranslatedSkin(const alias_header_t& header, const alias_skin& skin, con
 
 }  // namespace
 
+color_translation R_PlayerTranslation(int top_color, int bottom_color)
+{
+    constexpr int SHADES = 16;
+    constexpr int TOP_ROW = 1;
+    constexpr int BOTTOM_ROW = 6;
+    constexpr int FIRST_REVERSED_ROW = 8;  // from here on the palette's rows run from light to dark
+    color_translation translation;
+    std::iota(translation.begin(), translation.end(), 0);
+    for (const auto& [row, color] : {std::pair{TOP_ROW, top_color}, {BOTTOM_ROW, bottom_color}}) {
+        for (int shade = 0; shade < SHADES; shade++)
+            translation[row * SHADES + shade] =
+                static_cast<byte>(color * SHADES + (color < FIRST_REVERSED_ROW ? shade : SHADES - 1 - shade));
+    }
+    return translation;
+}
+
 void R_ReservePlayerSkins()
 {
     player_skin_base = next_texture_number;
@@ -68,7 +85,8 @@ void R_TranslateSkin(int player)
     if (skin.pixels.empty())
         return;
 
-    const image_t image = TranslatedSkin(header, skin, R_PlayerTranslation(cl.scores[player].colors));
+    const int colors = cl.scores[player].colors;
+    const image_t image = TranslatedSkin(header, skin, R_PlayerTranslation(colors >> 4 & 15, colors & 15));
     GL_Bind(player_skin_base + player);
     GL_UploadLinear(TEXTURE_FORMAT_SOLID, image.width, image.height, image.pixels.data());
     skin_models[player] = entity.model;

@@ -24,7 +24,7 @@ namespace {
 
 bool LevelIsShown()
 {
-    return cl.worldmodel && cls.signon == SIGNON_DONE && r_viewdef.rect.width > 0;
+    return cl.worldmodel && cls.signon == SIGNON_COMPLETE && r_viewdef.rect.width > 0;
 }
 
 bool RequireLevel()

@@ -2,10 +2,10 @@
 #include "ui/menu_drawing.h"
 
 #include <algorithm>
-#include <numeric>
 
 #include "core/host_state.h"
 #include "core/text.h"
+#include "render/player_skins.h"
 #include "render/video.h"
 
 namespace {
@@ -26,12 +26,6 @@ constexpr int PICTURE_ROW_HEIGHT = 20;
 constexpr int MESSAGE_X = 56;
 constexpr int MESSAGE_WIDTH = 24;
 
-// The palette's rows of shades. The player is painted in two of them, and the later ones run from light to dark.
-constexpr int SHADES = 16;
-constexpr int SHIRT_ROW = 1;
-constexpr int PANTS_ROW = 6;
-constexpr int FIRST_REVERSED_ROW = 8;
-
 struct box_column {
     const char* top;
     const char* first_line;
@@ -49,18 +43,6 @@ void DrawBoxColumn(int x, int y, int lines, const box_column& column)
     for (int line = 1; line <= lines; line++)
         Menu_DrawPic(x, y + GLYPH_SIZE * line, line == 1 ? column.first_line : column.further_lines);
     Menu_DrawPic(x, y + GLYPH_SIZE * (lines + 1), column.bottom);
-}
-
-color_translation Menu_BuildTranslation(int top_color, int bottom_color)
-{
-    color_translation translation;
-    std::iota(translation.begin(), translation.end(), 0);
-    for (const auto& [row, color] : {std::pair{SHIRT_ROW, top_color}, {PANTS_ROW, bottom_color}}) {
-        for (int shade = 0; shade < SHADES; shade++)
-            translation[row * SHADES + shade] =
-                static_cast<byte>(color * SHADES + (color < FIRST_REVERSED_ROW ? shade : SHADES - 1 - shade));
-    }
-    return translation;
 }
 
 }  // namespace
@@ -127,7 +109,7 @@ int Menu_DrawPlaqueAndTitle(const char* path)
 void Menu_DrawPlayer(int x, int y, int top_color, int bottom_color)
 {
     Draw_TranslatedPic(Menu_Left() + x, y, Draw_PicOrEmpty("gfx/menuplyr.lmp"),
-                       Menu_BuildTranslation(top_color, bottom_color));
+                       R_PlayerTranslation(top_color, bottom_color));
 }
 
 void Menu_DrawTextBox(int x, int y, int width, int lines)

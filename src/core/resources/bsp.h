@@ -93,7 +93,9 @@ struct bsp_surface_t {
     // The renderer's working fields.
     int visible_frame = 0;
     bsp_poly_t* polys = nullptr;
-    bsp_surface_t* chain = nullptr;
+    const bsp_texture_t* shown_texture = nullptr;  // the current frame of its texture
+    int draw_order = 0;
+    int planted_view = 0;  // the last view that grew its grass
     int lightmap_block = 0;
     int light_s = 0;
     int light_t = 0;

@@ -25,6 +25,7 @@ enum class model_effect {
     fire_lamp = 2,
     flame_trail = 3,
     large_fire = 4,
+    fullbrights_only = 5,
     blue_fire = 6,
     blue_fire_flicker = 7,
     fireball = 8,
