@@ -78,3 +78,8 @@ inline vec3 SV_BoxCenter(const edict_t* entity)
 {
     return entity->fields.origin + (entity->fields.mins + entity->fields.maxs) * 0.5f;
 }
+
+inline bool SV_HasClassName(const edict_t* entity, std::string_view name)
+{
+    return PR_String(entity->fields.classname) == name;
+}

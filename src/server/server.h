@@ -14,6 +14,7 @@ constexpr int MAX_MAP_NAME_SIZE = 64;
 constexpr int MAX_SIGNON_SIZE = 32768;
 constexpr int MAX_CLIENT_MESSAGE_SIZE = 64000;
 constexpr int PING_TIME_COUNT = 16;
+constexpr int WORLD_MODEL_INDEX = 1;
 
 // A buffer that grows instead of failing.
 template <int SIZE>
@@ -46,7 +47,7 @@ struct server_t {
     std::array<const char*, MAX_SOUNDS> sound_precache{};
     std::array<const char*, MAX_LIGHTSTYLES> light_styles{};
 
-    // For every client, this frame. Writing to these never fails: what has outgrown MAX_DATAGRAM is lost whole.
+    // For every client, this frame. Writing to them never fails; the first is left out whole where it does not fit.
     growing_sizebuf<MAX_DATAGRAM> datagram;
     growing_sizebuf<MAX_DATAGRAM> reliable_datagram;
 
@@ -72,6 +73,8 @@ struct client_t {
 
     std::array<float, PING_TIME_COUNT> ping_times{};  // a ring, in seconds
     unsigned ping_count = 0;
+
+    double command_credit_time = 0;  // the real time until which its string commands have used up its allowance
 
     std::array<float, SPAWN_PARM_COUNT> spawn_parms{};  // what the game logic carries from level to level
 };

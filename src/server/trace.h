@@ -1,9 +1,13 @@
 // Points and lines against clipping hulls. The player's side uses these as much as the server does.
 #pragma once
 
-#include <array>
-
 #include "core/resources/hull.h"
+
+// How far a trace stops short of the plane that it hits.
+constexpr float DIST_EPSILON = 0.03125f;
+
+// A hull in the shape of a box. There is only one, so it lasts until the next call.
+const hull_t& SV_HullForBox(const vec3& mins, const vec3& maxs);
 
 // The contents at a point, walking the hull from the given clip node.
 int SV_HullPointContents(const hull_t& hull, int node, const vec3& point);

@@ -21,7 +21,18 @@ void SV_UnlinkEdict(edict_t* entity);
 // through itself, its owner and what it owns.
 trace_t SV_Move(const vec3& start, const vec3& mins, const vec3& maxs, const vec3& end, move_kind kind, edict_t* mover);
 
-// The same against one entity.
+// The same for the mover's own box, and for a point that only brushes stop.
+inline trace_t SV_MoveEntityBox(edict_t* mover, const vec3& start, const vec3& end, move_kind kind = MOVE_NORMAL)
+{
+    return SV_Move(start, mover->fields.mins, mover->fields.maxs, end, kind, mover);
+}
+
+inline trace_t SV_ProbeBrushes(edict_t* mover, const vec3& start, const vec3& end)
+{
+    return SV_Move(start, {}, {}, end, MOVE_NOMONSTERS, mover);
+}
+
+// A box against one entity.
 trace_t SV_ClipMoveToEntity(edict_t* entity, const vec3& start, const vec3& mins, const vec3& maxs, const vec3& end);
 
 // The world when the entity is stuck in something solid, otherwise null.
@@ -29,3 +40,25 @@ edict_t* SV_TestEntityPosition(edict_t* entity);
 
 // True while `env_engine` is set and the server's world has a terrain.
 bool SV_TerrainCollides();
+
+// Traces against the terrain, and sets or clears the subject's FL_ONGROUND by the result.
+trace_t SV_ClipToTerrain(edict_t* subject, const vec3& start, const vec3& end);
+
+inline bool SV_IsTurnedBrush(const edict_t* entity)
+{
+    return entity->fields.solid == SOLID_BSP && entity->fields.angles != vec3{};
+}
+
+// A vector as something with those axes sees it: x ahead, y to the left, z up.
+inline vec3 SV_InFrameOf(const orientation& axes, const vec3& v)
+{
+    return {DotProduct(v, axes.forward), -DotProduct(v, axes.right), DotProduct(v, axes.up)};
+}
+
+// Boxes that only share a face count as touching.
+inline bool SV_BoxTouchesEntity(const vec3& mins, const vec3& maxs, const edict_t* entity)
+{
+    const entity_fields& fields = entity->fields;
+    return !(mins.x > fields.abs_max.x || maxs.x < fields.abs_min.x || mins.y > fields.abs_max.y ||
+             maxs.y < fields.abs_min.y || mins.z > fields.abs_max.z || maxs.z < fields.abs_min.z);
+}
