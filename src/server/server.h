@@ -16,6 +16,9 @@ constexpr int MAX_CLIENT_MESSAGE_SIZE = 64000;
 constexpr int PING_TIME_COUNT = 16;
 constexpr int WORLD_MODEL_INDEX = 1;
 
+// What a client is called until it has sent its name.
+constexpr const char* UNNAMED_CLIENT = "unconnected";
+
 // A buffer that grows instead of failing.
 template <int SIZE>
 struct growing_sizebuf : fixed_sizebuf<SIZE> {
@@ -32,6 +35,7 @@ struct server_t {
     bool loadgame = false;  // the level came from a saved game, so players keep their entities as they are
     server_state state = server_state::loading;
     double time = 0;
+    int skill = 0;  // as it was when the level began
 
     // The client that monsters look for at present, and when it was chosen.
     int check_client = 0;
@@ -74,9 +78,12 @@ struct client_t {
     std::array<float, PING_TIME_COUNT> ping_times{};  // a ring, in seconds
     unsigned ping_count = 0;
 
-    double command_credit_time = 0;  // the real time until which its string commands have used up its allowance
+    double command_debt_time = 0;  // the real time by which its allowance for string commands will be whole again
 
     std::array<float, SPAWN_PARM_COUNT> spawn_parms{};  // what the game logic carries from level to level
+
+    // The value of its entity's team field, which goes by the bottom colour.
+    float Team() const { return static_cast<float>((colors & 15) + 1); }
 };
 
 struct server_persistent {
@@ -108,10 +115,13 @@ void SV_SaveSpawnParms();
 
 void Host_ServerFrame();
 
+// False while the game is paused, and while a lone player is at the console or in a menu.
+bool SV_GameIsRunning();
+
 // Stops the server, if it is active, and tells its clients.
 void Host_ShutdownServer();
 
-// Returns `sv` to its initial state, for when the level's memory is released.
+// Returns `sv` to its initial state and forgets the game logic, for when the level's memory is released.
 void SV_ClearLevel();
 
 // The precache index of a model, 0 for a null or empty name. One that was not precached is fatal.

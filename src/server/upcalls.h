@@ -20,6 +20,15 @@ void CL_InitBoxHull();
 // Plays one of the four sounds of a shot that hits a wall.
 void CL_RicochetSound(const vec3& point);
 
+// The mouse as picture entities meet it, in pixels of the 2D screen.
+struct hud_pointer {
+    float x = 0;
+    float y = 0;
+    bool button1 = false;
+    bool button2 = false;
+};
+hud_pointer IN_HudPointer();
+
 // render/
 
 extern cvar extra_fx;
