@@ -19,3 +19,6 @@ void Host_Init(const host_parameters_t& parameters);
 
 void Host_Frame(float elapsed_seconds);
 void Host_Shutdown();
+
+// Prints when the program was built.
+void Host_PrintBuildStamp();

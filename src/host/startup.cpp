@@ -54,7 +54,7 @@ void Host_InitLocal()
 
 void PrintBanner(double heap_megabytes)
 {
-    Con_Printf("Exe: " __TIME__ " " __DATE__ "\n");
+    Host_PrintBuildStamp();
     Con_Printf("%4.1f megabyte heap\n", heap_megabytes);
     Con_Printf("\nVantorel, a first-person game engine\n\n");
 }
@@ -152,4 +152,9 @@ void Host_Shutdown()
     IN_Shutdown();
     if (!dedicated_mode)
         VID_Shutdown();
+}
+
+void Host_PrintBuildStamp()
+{
+    Con_Printf("Exe: " __TIME__ " " __DATE__ "\n");
 }
