@@ -17,6 +17,7 @@
 #include "platform/joystick.h"
 #include "platform/mouse.h"
 #include "render/video.h"
+#include "server/upcalls.h"
 
 cvar cl_viewangles_down{.name = "cl_viewangles_down", .string = "80", .archive = true};
 cvar cl_viewangles_up{.name = "cl_viewangles_up", .string = "70", .archive = true};
@@ -275,4 +276,16 @@ void IN_ClearStates()
 cursor_position IN_LastCursorPosition()
 {
     return {mouse.cursor.x, mouse.cursor.y};
+}
+
+hud_pointer IN_HudPointer()
+{
+    const auto on_screen = [](int offset, int window_size, int screen_size) {
+        return static_cast<float>(offset * screen_size / std::max(1, window_size));
+    };
+    const mouse_point cursor = Sys_CursorPosition();
+    return {.x = on_screen(cursor.x - window_screen_rect.x, window_screen_rect.width, vid.width),
+            .y = on_screen(cursor.y - window_screen_rect.y, window_screen_rect.height, vid.height),
+            .button1 = Key_IsDown(K_MOUSE1),
+            .button2 = Key_IsDown(K_MOUSE2)};
 }

@@ -112,13 +112,13 @@ void SV_CreateBaselines()
         if (entity.is_free || (entity.number > sv_persistent.max_clients && fields.model_index == 0))
             continue;
 
-        entity.baseline = {
-            .origin = fields.origin,
-            .angles = fields.angles,
-            .model_index = static_cast<std::uint16_t>(SV_ModelIndex(is_player ? PLAYER_MODEL : PR_String(fields.model))),
-            .frame = static_cast<byte>(Truncate(fields.frame)),  // what the client is told, and no more
-            .colormap = static_cast<byte>(is_player ? entity.number : 0),
-            .skin = static_cast<byte>(Truncate(fields.skin))};
+        entity.baseline = {.origin = fields.origin,
+                           .angles = fields.angles,
+                           .model_index = static_cast<std::uint16_t>(
+                               SV_ModelIndex(is_player ? PLAYER_MODEL : PR_String(fields.model))),
+                           .frame = static_cast<byte>(Truncate(fields.frame)),  // what the client is told, and no more
+                           .colormap = static_cast<byte>(is_player ? entity.number : 0),
+                           .skin = static_cast<byte>(Truncate(fields.skin))};
         MSG_WriteByte(sv.signon, svc_spawnbaseline);
         MSG_WriteShort(sv.signon, entity.number);
         SV_WriteEntityState(sv.signon, entity.baseline);
@@ -127,7 +127,6 @@ void SV_CreateBaselines()
 
 bool StartLevel(std::string_view map_name)
 {
-    COM_RemoveEmbeddedPacks();
     Host_ClearMemory();
     COM_StrCopy(sv.map_name, map_name);
     if (!LoadWorldModel()) {
