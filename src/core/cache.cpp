@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/text.h"
+#include "platform/sanitizer.h"
 
 namespace {
 
@@ -69,6 +70,7 @@ cache_block_t* Cache_TryAlloc(std::int64_t size)
     if (GapEnd() - start < size)
         return nullptr;
 
+    Sys_AllowAccess({start, start + size});
     auto* block = new (start) cache_block_t{.size = size, .prev = above->prev, .next = above};
     above->prev = above->prev->next = block;
     Cache_MakeLRU(block);
@@ -82,15 +84,25 @@ void Assign(cache_block_t* block, cache_user_slot& slot, std::string_view name)
     slot.data = block->Data();
 }
 
+void Release(cache_block_t* block)
+{
+    block->prev->next = block->next;
+    block->next->prev = block->prev;
+    Cache_UnlinkLRU(block);
+    Sys_ForbidAccess({block->Begin(), block->End()});
+}
+
 // Takes a block out of the hunk's way: to another place when there is one, else out of the cache.
 void Cache_Move(cache_block_t* block)
 {
     cache_user_slot& slot = *block->user;
     cache_block_t* moved = Cache_TryAlloc(block->size);
-    Cache_Free(slot);
     if (moved) {
         std::memcpy(moved->Data(), block->Data(), block->size - HEADER_SIZE);
         Assign(moved, slot, block->name);
+        Release(block);
+    } else {
+        Cache_Free(slot);
     }
 }
 
@@ -142,10 +154,7 @@ void Cache_Free(cache_user_slot& slot)
 {
     if (!slot.data)
         Sys_Error("Cache_Free: not allocated");
-    cache_block_t* block = BlockOf(slot);
-    block->prev->next = block->next;
-    block->next->prev = block->prev;
-    Cache_UnlinkLRU(block);
+    Release(BlockOf(slot));
     slot.data = nullptr;
 }
 

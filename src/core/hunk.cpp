@@ -12,6 +12,7 @@
 #include "core/text.h"
 #include "core/zone.h"
 #include "platform/memory.h"
+#include "platform/sanitizer.h"
 
 namespace {
 
@@ -47,18 +48,37 @@ std::int64_t BlockSize(std::int64_t size)
 }
 
 // Takes a range that an end has just grown over.
-void* MakeBlock(std::span<byte> range, std::string_view name)
+void* MakeBlock(std::span<byte> range, std::int64_t size, std::string_view name)
 {
     Cache_SetGap(Gap());
+    Sys_AllowAccess(range);
     Sys_ZeroMemory(range);
     auto* header = new (range.data()) hunk_block_t{.sentinel = HUNK_SENTINEL, .size = static_cast<int>(range.size())};
     name.copy(header->name, sizeof header->name);
+    Sys_ForbidAccess(range.first(HEADER_SIZE));
+    Sys_ForbidAccess(range.subspan(HEADER_SIZE + size));
     return range.data() + HEADER_SIZE;
+}
+
+void ReleaseBlocks(std::span<byte> range)
+{
+    Sys_AllowAccess(range);
+    Sys_ZeroMemory(range);
+    Sys_ForbidAccess(range);
+}
+
+hunk_block_t HeaderAt(int offset)
+{
+    const byte_span bytes = hunk.heap.subspan(offset, HEADER_SIZE);
+    Sys_AllowAccess(bytes);
+    const auto header = *reinterpret_cast<const hunk_block_t*>(bytes.data());
+    Sys_ForbidAccess(bytes);
+    return header;
 }
 
 void ReleaseTempBlock()
 {
-    Sys_ZeroMemory(hunk.heap.last(hunk.high_used));
+    ReleaseBlocks(hunk.heap.last(hunk.high_used));
     hunk.high_used = 0;
     Cache_SetGap(Gap());
 }
@@ -88,6 +108,15 @@ std::span<byte> Hunk_Heap()
     return hunk.heap;
 }
 
+const char* Hunk_TextAt(std::size_t offset)
+{
+    for (std::size_t end = offset; end < hunk.heap.size() && Sys_AccessIsAllowed(&hunk.heap[end]); end++) {
+        if (hunk.heap[end] == 0)
+            return AsText(hunk.heap).data() + offset;
+    }
+    return nullptr;
+}
+
 int Hunk_FreeBytes()
 {
     return static_cast<int>(hunk.heap.size()) - hunk.low_used - hunk.high_used;
@@ -103,7 +132,7 @@ void* Hunk_AllocName(std::int64_t size, std::string_view name)
 
     const std::span<byte> range = Gap().first(block_size);
     hunk.low_used += static_cast<int>(block_size);
-    return MakeBlock(range, name);
+    return MakeBlock(range, size, name);
 }
 
 void* Hunk_Alloc(std::int64_t size)
@@ -127,7 +156,7 @@ void Hunk_FreeToLowMark(int mark)
 {
     if (mark < 0 || mark > hunk.low_used)
         Sys_Error("Hunk_FreeToLowMark: bad mark %i", mark);
-    Sys_ZeroMemory(hunk.heap.subspan(mark, hunk.low_used - mark));
+    ReleaseBlocks(hunk.heap.subspan(mark, hunk.low_used - mark));
     hunk.low_used = mark;
     Cache_SetGap(Gap());
 }
@@ -144,17 +173,17 @@ void* Hunk_TempAlloc(std::int64_t size)
         return nullptr;
     }
     hunk.high_used = static_cast<int>(block_size);
-    return MakeBlock(hunk.heap.last(hunk.high_used), "temp");
+    return MakeBlock(hunk.heap.last(hunk.high_used), size, "temp");
 }
 
 void Hunk_Check()
 {
     for (int offset = 0; offset < hunk.low_used;) {
-        const auto* header = reinterpret_cast<const hunk_block_t*>(&hunk.heap[offset]);
-        if (header->sentinel != HUNK_SENTINEL)
+        const hunk_block_t header = HeaderAt(offset);
+        if (header.sentinel != HUNK_SENTINEL)
             Sys_Error("Hunk_Check: trahsed sentinal");
-        if (header->size < HEADER_SIZE || header->size > std::ssize(hunk.heap) - offset)
+        if (header.size < HEADER_SIZE || header.size > std::ssize(hunk.heap) - offset)
             Sys_Error("Hunk_Check: bad size");
-        offset += header->size;
+        offset += header.size;
     }
 }

@@ -13,6 +13,9 @@ void Memory_Init(std::span<byte> heap);
 // The whole heap block.
 std::span<byte> Hunk_Heap();
 
+// The text at an offset into the heap block; null unless it begins and ends inside.
+const char* Hunk_TextAt(std::size_t offset);
+
 // Zeroed low-end memory, aligned to 16 bytes. Running out is fatal.
 void* Hunk_AllocName(std::int64_t size, std::string_view name);
 void* Hunk_Alloc(std::int64_t size);

@@ -1,6 +1,6 @@
 // Keeps the leak checker to our own leaks. The system's graphics and bus libraries never free their start-up data.
 
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VANTOREL_SANITIZE)
 
 extern "C" {
 

@@ -8,6 +8,7 @@
 #include "core/hunk.h"
 #include "core/random.h"
 #include "core/zone.h"
+#include "platform/sanitizer.h"
 #include "tests/support/engine_test.h"
 
 namespace {
@@ -57,6 +58,7 @@ TEST_F(Memory, HunkRefusesWhatCannotBe)
     void* overrun = Hunk_Alloc(16);
     Hunk_Alloc(16);
     EXPECT_EQ(ErrorOf(Hunk_Check), "");
+    Sys_AllowAccess({static_cast<byte*>(overrun), 32});
     std::memset(overrun, 0, 20);
     EXPECT_EQ(ErrorOf(Hunk_Check), "Hunk_Check: trahsed sentinal");
 }

@@ -30,13 +30,13 @@ bool Holds(const std::vector<std::string>& options, std::string_view option)
 
 }  // namespace
 
-engine_test::~engine_test()
+test_engine::~test_engine()
 {
     if (host_started)
         Host_Shutdown();
 }
 
-void engine_test::Prepare(std::vector<std::string> words, const std::vector<std::string>& options)
+void test_engine::Prepare(std::vector<std::string> words, const std::vector<std::string>& options)
 {
     static bool prepared = false;
     if (std::exchange(prepared, true))
@@ -54,7 +54,7 @@ void engine_test::Prepare(std::vector<std::string> words, const std::vector<std:
     con.debug_log = true;
 }
 
-void engine_test::StartCore(const std::vector<std::string>& options)
+void test_engine::StartCore(const std::vector<std::string>& options)
 {
     Prepare({"-dedicated"}, options);
     Memory_Init(Sys_ReserveMemory(HEAP_SIZE));
@@ -68,7 +68,7 @@ void engine_test::StartCore(const std::vector<std::string>& options)
     TakeOutput();
 }
 
-void engine_test::StartHost()
+void test_engine::StartHost()
 {
     if (!folder.Has("vexal.rc"))
         folder.Write("vexal.rc", "");
@@ -78,7 +78,7 @@ void engine_test::StartHost()
     RunFrames(1);
 }
 
-void engine_test::StartDedicated(const std::vector<std::string>& options)
+void test_engine::StartDedicated(const std::vector<std::string>& options)
 {
     if (!folder.Has("gfx.wad"))
         folder.Write("gfx.wad", WriteWad2({}));
@@ -86,7 +86,7 @@ void engine_test::StartDedicated(const std::vector<std::string>& options)
     StartHost();
 }
 
-void engine_test::StartClient(const std::vector<std::string>& options)
+void test_engine::StartClient(const std::vector<std::string>& options)
 {
     if (!folder.Has("vexal.rc"))
         folder.Write("vexal.rc", "");
@@ -101,7 +101,7 @@ void engine_test::StartClient(const std::vector<std::string>& options)
     StartHost();
 }
 
-std::string engine_test::Run(std::string_view commands)
+std::string test_engine::Run(std::string_view commands)
 {
     TakeOutput();
     Cbuf_InsertText(std::string(commands) + '\n');
@@ -113,7 +113,7 @@ std::string engine_test::Run(std::string_view commands)
     return TakeOutput();
 }
 
-std::string engine_test::RunFrames(int count)
+std::string test_engine::RunFrames(int count)
 {
     TakeOutput();
     for (int frame = 0; frame < count; frame++)
@@ -121,7 +121,7 @@ std::string engine_test::RunFrames(int count)
     return TakeOutput();
 }
 
-void engine_test::EnterMap(const std::string& name)
+void test_engine::EnterMap(const std::string& name)
 {
     Run("map " + name);
     for (int frame = 0; frame < MOST_FRAMES_TO_SIGN_ON && cls.signon != SIGNON_COMPLETE; frame++)
@@ -131,7 +131,7 @@ void engine_test::EnterMap(const std::string& name)
     key_dest = key_destination::game;
 }
 
-std::string engine_test::TakeOutput()
+std::string test_engine::TakeOutput()
 {
     const std::string log = folder.Log();
     return log.substr(std::exchange(output_taken, log.size()));

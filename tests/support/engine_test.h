@@ -10,9 +10,9 @@
 #include "tests/support/test_folder.h"
 
 // Write the game's files into `folder`, then call one of the Start routines, once: the engine's state is global.
-class engine_test : public testing::Test {
-protected:
-    ~engine_test() override;
+class test_engine {
+public:
+    ~test_engine();
 
     // Memory, commands, variables, files, keys and console only, as on a dedicated server. Needs no game data.
     void StartCore(const std::vector<std::string>& options = {});
@@ -47,6 +47,11 @@ private:
 
     std::size_t output_taken = 0;
     bool host_started = false;
+};
+
+class engine_test : public testing::Test, public test_engine {
+protected:
+    using test_engine::Run;  // and not the one that GoogleTest keeps to itself
 };
 
 // EXPECT_TRUE(Contains(text, "part")) shows the whole text when it fails.

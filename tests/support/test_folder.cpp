@@ -105,9 +105,14 @@ std::string test_folder::Log() const
     return ReadWhole(fs::path(base) / CLIENT_LOG);
 }
 
+std::string ProjectPath(std::string_view name)
+{
+    return fs::path(PROJECT_FOLDER) / name;
+}
+
 std::string ReadProjectFile(std::string_view name)
 {
-    return ReadWhole(fs::path(PROJECT_FOLDER) / name);
+    return ReadWhole(ProjectPath(name));
 }
 
 std::string RunTool(const std::string& command)

@@ -39,6 +39,7 @@ private:
 };
 
 // A file of the project's own tree, such as "docs/reference.md".
+std::string ProjectPath(std::string_view name);
 std::string ReadProjectFile(std::string_view name);
 
 // Runs a shell command to its end and returns what it printed on both outputs; a failure fails the test.

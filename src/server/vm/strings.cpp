@@ -16,7 +16,7 @@ const char* PR_FindText(const progset_t& progset, string_t value)
 
     const std::string_view heap = AsText(Hunk_Heap());
     const auto offset = static_cast<std::size_t>(progset.strings - heap.data() + static_cast<std::int64_t>(value));
-    return heap.find('\0', offset) != heap.npos ? heap.data() + offset : nullptr;
+    return Hunk_TextAt(offset);
 }
 
 const char* PR_Text(const progset_t& progset, string_t value)
