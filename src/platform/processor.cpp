@@ -1,21 +1,10 @@
 // The processor's identification and clock rate.
 #include "platform/processor.h"
 
-#include <unistd.h>
-
 #include <cstdint>
 #include <cstring>
 
 #include "platform/clock.h"
-
-namespace {
-
-int MemoryKilobytes()
-{
-    return static_cast<int>(sysconf(_SC_PHYS_PAGES) * (sysconf(_SC_PAGESIZE) / 1024));
-}
-
-}  // namespace
 
 #if defined(__x86_64__) || defined(__i386__)
 
@@ -40,7 +29,7 @@ std::uint64_t Sys_ReadTimeStampCounter()
 
 processor_info Sys_DetectCPU()
 {
-    processor_info info{.memory_kilobytes = MemoryKilobytes()};
+    processor_info info;
     unsigned eax = 0, ebx = 0, ecx = 0, edx = 0;
     if (__get_cpuid(VENDOR_LEAF, &eax, &ebx, &ecx, &edx)) {
         const unsigned letters[] = {ebx, edx, ecx};
@@ -74,7 +63,7 @@ int Sys_MeasureCPUSpeed()
 
 processor_info Sys_DetectCPU()
 {
-    return {.memory_kilobytes = MemoryKilobytes()};
+    return {};
 }
 
 int Sys_MeasureCPUSpeed()

@@ -7,7 +7,6 @@
 struct processor_info {
     std::string vendor;
     int family = 0;
-    int memory_kilobytes = 0;  // known on every processor
     bool has_time_stamp_counter = false;
     bool has_mmx = false;
     bool has_extended_mmx = false;

@@ -13,6 +13,7 @@
 #include "platform/window.h"
 #include "render/font.h"
 #include "render/gl_state.h"
+#include "render/liquids.h"
 #include "render/picture_cache.h"
 #include "render/picture_scripts.h"
 #include "render/screen.h"
@@ -239,6 +240,7 @@ void SCR_LoadMapShots(const char* map_name)
 {
     if (!mapshots.Enabled())
         return;
+    R_ResetLiquidEmitters();
     mapshot_texture = MapshotTexture(map_name, "gfx/mapshots/blankpic");
     mapshot_name_texture = MapshotTexture(std::string(map_name) + "name", "gfx/mapshots/blankname");
 }

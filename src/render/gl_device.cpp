@@ -8,6 +8,7 @@
 #include "core/console.h"
 #include "core/error.h"
 #include "core/resources/texture_binding.h"
+#include "platform/memory.h"
 #include "platform/processor.h"
 #include "platform/window.h"
 #include "server/vm/extensions.h"
@@ -57,7 +58,7 @@ void ReportProcessor()
     Con_Printf("Advanced Detection...\n - - -\n");
     Con_Printf("CPU Family: %i\n", processor.family);
     Con_Printf("CPU Vendor: %s\n", processor.vendor.c_str());
-    Con_Printf("Memory:       %i Kb \n\n", processor.memory_kilobytes);
+    Con_Printf("Memory:       %i Kb \n\n", static_cast<int>(Sys_PhysicalMemory().total / 1024));
     Con_Printf("Detecting CPU extensions:\n");
     for (const auto& [present, line] : {std::pair{processor.has_3dnow, " *3DNow detected\n"},
                                         {processor.has_extended_3dnow, " *3DNow extensions detected\n"},

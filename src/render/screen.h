@@ -5,6 +5,7 @@
 #include "core/upcalls.h"
 #include "render/video.h"
 #include "server/upcalls.h"
+#include "server/vm/upcalls.h"
 
 // The heights that the status bar can have, apart from 0.
 constexpr int STATUS_BAR_LINES = 24;
@@ -34,8 +35,6 @@ float SCR_CalcFovY(float fov_x, float width, float height);
 
 // Starts the frame counter's mean, lowest and highest values afresh.
 void SCR_RestartFPSStatistics();
-
-void SCR_StartCenterPrint(const char* text);
 
 // Shows the question and runs no frame until it is answered. Escape counts as no; a dedicated server says yes.
 bool SCR_AskYesNo(const char* text);

@@ -206,6 +206,12 @@ void S_TouchSound(const char* name)
         Cache_Check(sfx->cache);
 }
 
+void S_RemoveLoop(sfx_t* sfx)
+{
+    if (sfxdata_t* data = sfx && sound_output ? S_LoadSound(*sfx) : nullptr)
+        data->loop_start = NO_LOOP;
+}
+
 void S_PrecacheBegin() {}
 
 void S_PrecacheEnd() {}

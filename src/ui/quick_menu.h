@@ -3,6 +3,7 @@
 
 #include "core/cvar.h"
 #include "core/upcalls.h"
+#include "server/vm/upcalls.h"
 
 constexpr int QUICK_MENU_ITEMS = 9;
 
@@ -19,7 +20,6 @@ void QMenu_Draw();
 
 // Items 1 to 9; any other number gives the title's pair.
 const quick_menu_item& QMenu_ItemCvars(int number);
-void QMenu_SetItem(int number, const char* text, const char* command);
 
 // Counts one more item and sets it.
 void QMenu_AddItem(const char* text, const char* command);

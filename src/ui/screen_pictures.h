@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "core/math.h"
+#include "server/vm/upcalls.h"
 
 // The readers of the screen-picture messages, called after the message's number.
 void SCR_ParseShowPic();          // svc_showlmp
@@ -19,9 +20,6 @@ void SCR_ClearScreenPics();
 // These show for one frame. A position is x, y and the anchor's number.
 void HUD_QueueText(const vec3& position, float value, std::string_view text);
 void HUD_AddPictureEntitySlot(const vec3& position, float alpha, std::string_view path);
-
-// The work of the game logic's loadhud built-in. The name is looked up under pics/.
-void HUD_LoadForGameLogic(const char* name, const char* tag, int anchor, int x, int y);
 
 void HUD_Load_f();
 void HUD_Unload_f();

@@ -6,6 +6,7 @@
 #include "core/host_state.h"
 #include "core/keys.h"
 #include "core/resources/image.h"
+#include "platform/clock.h"
 #include "render/screen.h"
 #include "render/view.h"
 #include "tests/support/screen_test.h"
@@ -194,6 +195,8 @@ TEST_F(Screen, TheFrameCounterShowsItsExtremesOnlyAfterWarmingUp)
     EXPECT_EQ(Find("MFPS").y, 8);
     EXPECT_EQ(Find("LFPS"), NOWHERE);
     RunFrames(20);
+    Sys_Sleep(0.002);  // the lowest rate is shown only when it is below 1000
+    RunFrames(1);
     Look();
     EXPECT_EQ(Find("HFPS").y, 24);
 }

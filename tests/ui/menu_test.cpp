@@ -120,7 +120,7 @@ TEST_F(Menus, AGameIsSavedToASlotAndLoadedFromIt)
 
 TEST_F(Menus, SettingsStepWithinTheirLimits)
 {
-    StartScreen();
+    StartScreen({"-simsound"});
     const struct {
         const char* screen;
         int rows_down;
