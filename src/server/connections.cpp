@@ -215,6 +215,7 @@ void Host_ShutdownServer()
     if (!sv.active)
         return;
     sv.active = false;
+    PR_AbandonCalls();
     SV_DismissClients();
     SV_ClearLevel();
 }

@@ -8,6 +8,7 @@
 #include "server/server.h"
 #include "server/vm/calls.h"
 #include "server/vm/interpreter.h"
+#include "server/vm/machine.h"
 #include "server/vm/upcalls.h"
 
 namespace {
@@ -48,6 +49,12 @@ const progs_function_t* FindThroughCache(std::string_view name)
     if (function)
         pr_current->cached_function = function;
     return function;
+}
+
+// A hook can run in the middle of any progset's built-in, since printing may redraw the screen.
+void SwitchBack()
+{
+    PR_SwitchProgset(pr_machine.depth > 0 ? *pr_machine.frames[pr_machine.depth - 1].progset : pr_main_progset);
 }
 
 void RunInCurrentProgset(const progs_function_t& function)
@@ -143,7 +150,7 @@ const progs_function_t* PR_RunProgsetFunction(std::string_view name, progset_t& 
     const progs_function_t* function = name.empty() ? nullptr : FindThroughCache(name);
     if (function)
         RunInCurrentProgset(*function);
-    PR_SwitchProgset(pr_main_progset);
+    SwitchBack();
     return function;
 }
 
@@ -164,7 +171,7 @@ const progs_function_t* PR_FindProgsetFunction(const char* name, progset_t& prog
         Con_Printf("Search %s-%d Sucesfull.\n", name, static_cast<int>(PR_FunctionValue(*function)));
     } else {
         Con_Printf("Search %s failed.\n", name);
-        PR_SwitchProgset(pr_main_progset);
+        SwitchBack();
     }
     return function;
 }
@@ -175,7 +182,7 @@ bool PR_RunProgsetFunctionArg(const progs_function_t* function, progset_t& progs
         return false;
     PR_SetParm(0, value);
     RunInCurrentProgset(*function);
-    PR_SwitchProgset(pr_main_progset);
+    SwitchBack();
     return true;
 }
 

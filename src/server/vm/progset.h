@@ -86,7 +86,8 @@ const progs_function_t* ED_FunctionNamed(std::string_view name);
 // The value that stands for a function of the current progset.
 function_t PR_FunctionValue(const progs_function_t& function);
 
-// Runs the function of that name and makes progs.dat current. Null when the progset is empty or lacks the function.
+// Runs the function of that name and makes progs.dat current, or the progset whose code was running. Null when the
+// progset is empty or lacks the function.
 // To pass parameters, switch to the progset first and set them (calls.h).
 const progs_function_t* PR_RunProgsetFunction(std::string_view name, progset_t& progset);
 
