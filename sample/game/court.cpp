@@ -37,6 +37,7 @@ void Court(map_source& map)
         map.Box({side * 192, 64, -16}, {side * 288, 448, 4}, {"plinth", "lawn", "plinth"});
         map.Ramp({side * 160, 512, 0}, {side * 272, 704, 96}, rising::north, {"plinth", "paving", "plinth"});
         Brazier(map, {side * 176, 832, 96});
+        Brazier(map, {side * 128, 48, 0});
         Place(map, "info_player_deathmatch", {side * 400, 64, 0}, 90);
     }
     map.Box({-448, 704, 0}, {448, 896, 96}, {"plinth", "paving", "plinth"});

@@ -193,7 +193,7 @@ model_mesh InHand(void (*weapon)(sculpture&))
     return Animate(std::size(RECOIL), [&](sculpture& parts, int frame) {
         weapon(parts);
         for (vec3& point : parts.points)
-            point += {19 - RECOIL[frame], -7, -9 + point.x * RECOIL[frame] / 25};
+            point += {16 - RECOIL[frame], -7, -9.5f + point.x * RECOIL[frame] / 25};
     });
 }
 

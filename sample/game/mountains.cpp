@@ -8,7 +8,7 @@
 namespace {
 
 constexpr int GRID = 514;
-constexpr int SKY_SIZE = 128;
+constexpr int SKY_SIZE = 256;  // the size whose edge texels the engine trims to hide the seams
 constexpr vec3 TO_SUN = {-0.78f, 0.52f, 0.35f};
 constexpr vec3 HAZE = {0.86f, 0.66f, 0.6f};
 
@@ -34,7 +34,7 @@ float Remoteness(float x, float y)
 // A ring of peaks around a valley. The valley keeps the terrain well clear of the terrace that players walk on.
 uint8_t Height(float x, float y)
 {
-    const float ridges = 1 - 3.2f * std::fabs(Clouds(x, y, 64, 1024, 5) - 0.5f);
+    const float ridges = 1.1f - 3 * std::hypot(Clouds(x, y, 64, 1024, 5) - 0.5f, 0.05f);
     const float ring = Fade(0.3f, 0.75f, Remoteness(x, y)) * Fade(1.15f, 0.85f, Remoteness(x, y));
     const float height = (0.15f + 0.85f * ring) * (0.3f + 0.4f * ridges + 0.35f * Clouds(x, y, 128, 1024, 6));
     return static_cast<uint8_t>(std::clamp(height, 0.0f, 1.0f) * UINT8_MAX);
@@ -48,9 +48,9 @@ rgba_color Ground(const indexed_image& heights, float column, float row)
             heights.At(std::min(Truncate(column) + y, GRID - 1), std::min(Truncate(row) + x, GRID - 1)));
     };
     const vec3 normal = VectorNormalized({height(0, 0) - height(3, 0), height(0, 0) - height(0, 3), 5});
-    const float snow = Fade(0.95f, 1.25f, normal.z + height(0, 0) / 400 + 0.1f * Speckle(column, row));
+    const float snow = Fade(0.8f, 1.1f, normal.z + height(0, 0) / 400 + 0.1f * Speckle(column, row));
     const vec3 light =
-        VectorLerp({0.4f, 0.44f, 0.64f}, {1.05f, 0.92f, 0.82f}, Fade(0, 0.8f, DotProduct(normal, TO_SUN)));
+        VectorLerp({0.52f, 0.56f, 0.76f}, {1.05f, 0.92f, 0.82f}, Fade(0, 0.8f, DotProduct(normal, TO_SUN)));
     return TrueColor(VectorLerp(light * (0.42f + 0.55f * snow), HAZE, 0.1f + 0.45f * Fade(150, 20, height(0, 0))));
 }
 

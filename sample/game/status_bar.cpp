@@ -99,7 +99,7 @@ indexed_image Lantern(float flame, bool hurt)
 
 indexed_image InventoryBar()
 {
-    indexed_image bar = Panel(320, 24);
+    indexed_image bar(320, 24, Shade(hue::slate, 0.07f));  // no rim, which the counts would touch
     for (int kind = 0; kind < 4; kind++)
         DrawIcon(bar, {"", 10, 10, ICONS[kind].strokes, ICONS[kind].color}, static_cast<float>(35 + 48 * kind));
     return bar;

@@ -111,13 +111,13 @@ indexed_image Ripples(hue liquid, float ground, float veins)
     });
 }
 
-// Low clouds on the left, with colour 0 between them, drift in front of the evening sky on the right.
-uint8_t EveningSky(float x, float y)
+// Low clouds on the left, with colour 0 between them, drift in front of the overcast on the right.
+uint8_t RainySky(float x, float y)
 {
     if (x >= 128)
-        return Dithered(hue::blue, 0.42f + 0.4f * Clouds(x, y, 64, 128), x, y);
+        return Dithered(hue::slate, 0.5f + 0.55f * Clouds(x, y, 64, 128), x, y);
     const float cloud = Clouds(x, y, 32, 128, 1);
-    return cloud < 0.54f ? 0 : Dithered(hue::slate, 0.15f + cloud, x, y);
+    return cloud < 0.5f ? 0 : Dithered(hue::slate, 1.3f - 1.25f * cloud, x, y);
 }
 
 uint8_t MirrorGlass(float x, float y)
@@ -157,7 +157,7 @@ std::vector<named_image> MapTextures()
         {"*water", Ripples(hue::teal, 0.35f, 0.2f)},
         {"*lava", Ripples(hue::fire, 0.1f, 0.5f)},
         {"*teleport", Ripples(hue::violet, 0.3f, 0.5f)},
-        {"skyrain", Paint(256, 128, EveningSky)},
+        {"skyrain", Paint(256, 128, RainySky)},
     };
 }
 
