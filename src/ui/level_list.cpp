@@ -24,7 +24,7 @@ std::vector<episode_entry> Menu_ReadEpisodes()
     const auto next_word = [&] { return std::string((position = COM_Parse(position)) ? com_token : ""); };
 
     std::vector<episode_entry> episodes;
-    for (std::string keyword = next_word(); position; keyword = next_word()) {
+    for (std::string keyword = next_word(); !keyword.empty(); keyword = next_word()) {
         if (keyword == "episode") {
             episodes.push_back({.title = next_word()});
         } else if (keyword == "level" && !episodes.empty()) {

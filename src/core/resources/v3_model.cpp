@@ -103,7 +103,8 @@ std::vector<std::string> ListSkinFiles(std::string_view model_name)
     const std::string prefix = std::string(model_name.substr(0, model_name.rfind('/') + 1)) + COM_FileBase(model_name);
     std::vector<std::string> names = COM_ListFilesMatching(COM_Format("%s*.skin", prefix.c_str()));
     const std::string default_name = COM_Format("%s_default.skin", prefix.c_str());
-    std::ranges::stable_partition(names, [&](const std::string& name) { return COM_EqualNoCase(name, default_name); });
+    std::stable_partition(names.begin(), names.end(),
+                          [&](const std::string& name) { return COM_EqualNoCase(name, default_name); });
     names.resize(std::min<std::size_t>(names.size(), MAX_V3_SKINS));
     Con_DPrintf("Found %d skins files...\n", static_cast<int>(names.size()));
     return names;
