@@ -37,7 +37,8 @@ file_bytes WriteTrackerModule(const tracker_module& module)
     byte_writer out;
     out.FixedText(module.title, TITLE_SIZE);
     for (size_t slot = 0; slot < INSTRUMENT_SLOTS; slot++)
-        AppendInstrument(out, slot < module.instruments.size() ? module.instruments[slot] : tracker_instrument{.volume = 0});
+        AppendInstrument(out,
+                         slot < module.instruments.size() ? module.instruments[slot] : tracker_instrument{.volume = 0});
 
     out.Byte(std::ssize(module.order)).Byte(0);
     for (const int pattern : module.order)

@@ -39,8 +39,8 @@ TEST_F(Answering, JunkGetsNoReplyAndDoesNotDelayARequestBehindIt)
     client.partner = server;
     for (const std::string& junk :
          {""s, "\x80"s, "\xff\xff\xff\xff"s, CONNECT_REQUEST + "x", "\x80\x01"s + CONNECT_REQUEST.substr(2),
-          ControlPacket(""), ControlPacket("\x01OTHER\0\x03"s), ControlPacket("\x02vexal\0\x03"s), ControlPacket("\x03"),
-          ControlPacket("\x04no_such_rule\0"s), ControlPacket("\x81")})
+          ControlPacket(""), ControlPacket("\x01OTHER\0\x03"s), ControlPacket("\x02vexal\0\x03"s),
+          ControlPacket("\x03"), ControlPacket("\x04no_such_rule\0"s), ControlPacket("\x81")})
         client.Send(junk);
     client.Send(CONNECT_REQUEST);
 
@@ -68,8 +68,9 @@ TEST_F(Answering, DescribesTheServerItsPlayersAndItsRules)
 
     EXPECT_EQ(Ask(client, ControlPacket("\x02VEXAL\0\x03"s)),
               ControlPacket("\x83"s + "192.168.1.5:26000\0attic\0keep\0\x01\x04\x03"s));
-    EXPECT_EQ(Ask(client, ControlPacket("\x03\0"s)), ControlPacket("\x84\0Ida\0"s + LittleEndian(0x4d) + LittleEndian(-2) +
-                                                                   LittleEndian(100) + "192.168.1.7:5000\0"s));
+    EXPECT_EQ(Ask(client, ControlPacket("\x03\0"s)),
+              ControlPacket("\x84\0Ida\0"s + LittleEndian(0x4d) + LittleEndian(-2) + LittleEndian(100) +
+                            "192.168.1.7:5000\0"s));
     EXPECT_EQ(Ask(client, ControlPacket("\x03\x01")), "");
 
     static cvar rules[] = {{.name = "second", .string = "2", .server = true},

@@ -1,4 +1,5 @@
 // Reliable and unreliable messages over packets.
+#include <algorithm>
 #include <random>
 
 #include "net/driver.h"
@@ -55,9 +56,9 @@ TEST_F(Datagram, PassesOverRepeatedLateShortAndForeignPacketsAndCountsThem)
     peer stranger(LanAddress(7, 5001));
     stranger.partner = player->partner;
     stranger.Send(Packet(LAST_DATA, 0, "forged"));
-    for (const std::string& junk : {""s, "\0\x09\0\x07xyz"s, Packet(LAST_DATA, 0, "cut off").substr(0, 10),
-                                    Packet(LAST_DATA, 0, "pad") + "ded", Packet(LAST_DATA, 0, Pattern(8001)),
-                                    Packet(LAST_DATA, 0, Pattern(8000)) + "more", CONNECT_REQUEST})
+    for (const std::string& junk :
+         {""s, "\0\x09\0\x07xyz"s, Packet(LAST_DATA, 0, "cut off").substr(0, 10), Packet(LAST_DATA, 0, "pad") + "ded",
+          Packet(LAST_DATA, 0, Pattern(8001)), Packet(LAST_DATA, 0, Pattern(8000)) + "more", CONNECT_REQUEST})
         player->Send(junk);
     for (const std::string& packet : {Packet(DATA, 0, "ab"), Packet(DATA, 0, "ab"), Packet(LAST_DATA, 1, "c"),
                                       Packet(UNRELIABLE, 2, "new"), Packet(UNRELIABLE, 1, "old")})
@@ -68,12 +69,11 @@ TEST_F(Datagram, PassesOverRepeatedLateShortAndForeignPacketsAndCountsThem)
     EXPECT_EQ(NET_GetMessage(connection), NET_NOTHING);
     for (const int sequence : {0, 0, 1})
         EXPECT_EQ(player->Receive(), Packet(ACK, sequence));
-    EXPECT_EQ(Run("net_stats"),
-              "unreliable messages sent   = 0\nunreliable messages recv   = 1\n"
-              "reliable messages sent     = 0\nreliable messages received = 1\n"
-              "packetsSent                = 0\npacketsReSent              = 0\n"
-              "packetsReceived            = 5\nreceivedDuplicateCount     = 1\n"
-              "shortPacketCount           = 6\ndroppedDatagrams           = 2\n");
+    EXPECT_EQ(Run("net_stats"), "unreliable messages sent   = 0\nunreliable messages recv   = 1\n"
+                                "reliable messages sent     = 0\nreliable messages received = 1\n"
+                                "packetsSent                = 0\npacketsReSent              = 0\n"
+                                "packetsReceived            = 5\nreceivedDuplicateCount     = 1\n"
+                                "shortPacketCount           = 6\ndroppedDatagrams           = 2\n");
 }
 
 TEST_F(Datagram, AMessagePastTheLimitEndsItsOwnConnectionOnly)

@@ -22,9 +22,15 @@ TEST_F(Udp, CompletesPartialAddressesFromItsOwn)
 {
     EXPECT_EQ(StartNetwork({"-udpport", "27500"}), "Winsock TCP/IP Initialized\n");
     const std::pair<const char*, const char*> cases[] = {
-        {"7", "192.168.1.7:27500"}, {"2.7:99", "192.168.2.7:99"}, {"10.0.0.255", "10.0.0.255:27500"},
-        {"cellar", "192.168.1.9:27500"}, {"256", "refused"}, {"1.0001", "refused"}, {"1.2x", "refused"},
-        {"1.2.3.4.5", "refused"}, {"nowhere", "refused"},
+        {"7", "192.168.1.7:27500"},
+        {"2.7:99", "192.168.2.7:99"},
+        {"10.0.0.255", "10.0.0.255:27500"},
+        {"cellar", "192.168.1.9:27500"},
+        {"256", "refused"},
+        {"1.0001", "refused"},
+        {"1.2x", "refused"},
+        {"1.2.3.4.5", "refused"},
+        {"nowhere", "refused"},
     };
     for (const auto& [text, address] : cases)
         EXPECT_EQ(Resolved(UDP_OPERATIONS, text), address) << text;
@@ -43,7 +49,8 @@ TEST_F(Udp, GivesUpOnALookUpAfterTwoSeconds)
 TEST_F(Udp, NamesTheServerAfterTheMachine)
 {
     StartNetwork();
-    for (const auto& [machine, name] : {std::pair{"10.20.30.40", "10.20.30.40"}, {"a-machine-of-long-name.lan", "a-machine-of-lo"}}) {
+    for (const auto& [machine, name] :
+         {std::pair{"10.20.30.40", "10.20.30.40"}, {"a-machine-of-long-name.lan", "a-machine-of-lo"}}) {
         Run("hostname UNNAMED");
         lan.machine_name = machine;
         UDP_OPERATIONS.shutdown();
@@ -156,7 +163,9 @@ TEST_F(Ipx, ReadsAndComparesAddressesAndHasEighteenSockets)
 TEST_F(Ipx, TheEngineGoesOnWhereTheSystemLacksIt)
 {
     static const auto open = sys_sockets.open;
-    sys_sockets.open = [](address_family family) { return family == address_family::ipx ? SOCKET_FAILED : open(family); };
+    sys_sockets.open = [](address_family family) {
+        return family == address_family::ipx ? SOCKET_FAILED : open(family);
+    };
     EXPECT_EQ(StartOnRealSockets({"-ipx", "-ip", "127.0.0.1"}),
               "Winsock TCP/IP Initialized\nWIPX_Init: Unable to open control socket\n");
     EXPECT_TRUE(tcpip_available && !ipx_available);

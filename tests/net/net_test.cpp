@@ -18,7 +18,8 @@ constexpr int FIRST_FREE_PORT = 40000;
 bool Reaches(const net_address& to, const net_address& at)
 {
     const bool everyone = to.family == address_family::ipx ? to.node[0] == 0xff : to.network == IP_BROADCAST;
-    return to.family == at.family && to.port == at.port && (everyone || (to.network == at.network && to.node == at.node));
+    return to.family == at.family && to.port == at.port &&
+           (everyone || (to.network == at.network && to.node == at.node));
 }
 
 bool Bind(int socket, const net_address& asked)

@@ -90,7 +90,8 @@ protected:
     std::string Ask(peer& asker, const std::string& packet);
 
     // Runs the scheduled procedures for that long and returns what they printed.
-    std::string Poll(double seconds, const std::function<void()>& each_step = [] {});
+    std::string Poll(
+        double seconds, const std::function<void()>& each_step = [] {});
 
     const net_address server = LanAddress(5, 26000);
 };

@@ -48,20 +48,26 @@ TEST_F(ServerSearch, ListsEachServerOnceButNotThoseOfThisMachine)
     AddServer(10, "den");
     AddServer(11, "a name that is far too long", "a map that is far too long\0\0\0\x02"s);
     AddServer(12, "cut short", "keep\0\x01"s);
-    EXPECT_EQ(Search(),
-              "Looking for Vexal servers...\n"
-              "Server          Map             Users\n"
-              "--------------- --------------- -----\n"
-              "den             keep             1/ 8\n"
-              "*a name that is a map that is f\n"
-              "== end list ==\n\n");
+    EXPECT_EQ(Search(), "Looking for Vexal servers...\n"
+                        "Server          Map             Users\n"
+                        "--------------- --------------- -----\n"
+                        "den             keep             1/ 8\n"
+                        "*a name that is a map that is f\n"
+                        "== end list ==\n\n");
 }
 
 TEST_F(ServerSearch, MakesNamesUniqueAndKeepsEight)
 {
     const std::pair<const char*, const char*> names[] = {
-        {"den", "den"}, {"DEN", "DEN0"}, {"den", "den1"}, {"", ""}, {"", "0"}, {"0", "1"},
-        {"fifteen-long-99", "fifteen-long-99"}, {"fifteen-long-99", "fifteen-long-9:"}, {"ninth", ""},
+        {"den", "den"},
+        {"DEN", "DEN0"},
+        {"den", "den1"},
+        {"", ""},
+        {"", "0"},
+        {"0", "1"},
+        {"fifteen-long-99", "fifteen-long-99"},
+        {"fifteen-long-99", "fifteen-long-9:"},
+        {"ninth", ""},
     };
     for (int index = 0; index < std::ssize(names); index++)
         AddServer(10 + index, names[index].first);

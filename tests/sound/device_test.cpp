@@ -41,9 +41,11 @@ TEST_F(Device, FilesThatSoxWroteKeepTheirPitch)
 {
     StartSound({});
     folder.Write("sound/placeholder", "");
-    const std::pair<const char*, int> files[] = {{"-r 44100 -b 16", 440}, {"-r 8000 -b 8", 300}, {"-r 48000 -b 16", 700}};
+    const std::pair<const char*, int> files[] = {
+        {"-r 44100 -b 16", 440}, {"-r 8000 -b 8", 300}, {"-r 48000 -b 16", 700}};
     for (const auto& [format, hertz] : files) {
-        RunTool(COM_Format("sox -n -c 1 %s %s/%d.wav synth 3 sine %d vol 0.2", format, folder.Path("sound").c_str(), hertz, hertz));
+        RunTool(COM_Format("sox -n -c 1 %s %s/%d.wav synth 3 sine %d vol 0.2", format, folder.Path("sound").c_str(),
+                           hertz, hertz));
         Run(COM_Format("stopsound; play %d", hertz));
         EXPECT_NEAR(RecordAfresh(0.3).Pitch(), hertz, hertz * 0.01) << format;
     }
@@ -60,7 +62,8 @@ TEST_F(Device, ThePrimaryBufferRunsAtTheRateOfTheEffects)
 
 TEST_F(Device, QueuedBlocksPlayAtTheChosenRateAndStopWhileBlocked)
 {
-    EXPECT_TRUE(Contains(StartSound({"-wavonly", "-sndspeed", "22050"}), "Wave sound initialized\nSound sampling rate: 22050"));
+    EXPECT_TRUE(
+        Contains(StartSound({"-wavonly", "-sndspeed", "22050"}), "Wave sound initialized\nSound sampling rate: 22050"));
     EXPECT_LE(Sys_QueuedAudioFrames(audio_stream::effects), 8 * 256);
     AddSound("tone.wav", WriteWav(Tone(1000, 0.04, 22050), {.loop_start = 0}));
     Run("play tone");
@@ -175,13 +178,13 @@ protected:
                 image.Int16(Truncate(sample * 32767)).Int16(0);
         }
         folder.Write("../cdaudio.bin", image.bytes);
-        folder.Write("../cdaudio.cue",
-                     "FILE \"cdaudio.bin\" BINARY\n"
-                     "  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
-                     "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n"
-                     "  TRACK 03 AUDIO\n    INDEX 01 00:01:30\n");
+        folder.Write("../cdaudio.cue", "FILE \"cdaudio.bin\" BINARY\n"
+                                       "  TRACK 01 MODE1/2352\n    INDEX 01 00:00:00\n"
+                                       "  TRACK 02 AUDIO\n    INDEX 01 00:01:00\n"
+                                       "  TRACK 03 AUDIO\n    INDEX 01 00:01:30\n");
         mixed_ahead_seconds = 0.1;
-        if (StartSound({}).find("CD Audio Initialized\n") == std::string::npos || !Run("cd info").starts_with("3 tracks"))
+        if (StartSound({}).find("CD Audio Initialized\n") == std::string::npos ||
+            !Run("cd info").starts_with("3 tracks"))
             GTEST_SKIP() << "built without libcdio, or this machine has a drive of its own";
         Update();
     }
@@ -222,7 +225,8 @@ TEST_F(Cd, RefusesWhatItCannotPlay)
 {
     const std::string idle = "3 tracks\nVolume is 1.000000\n";
     EXPECT_EQ(Run("cd play 1"), "CDAudio: track 1 is not audio\n");
-    for (const char* stop : {"cd play 0", "cd play 4", "cd play 258", "cd off; cd play 3; cd on", "cd remap 1 1 1; cd reset"})
+    for (const char* stop :
+         {"cd play 0", "cd play 4", "cd play 258", "cd off; cd play 3; cd on", "cd remap 1 1 1; cd reset"})
         EXPECT_EQ(Run(COM_Format("cd loop 3; %s; cd info", stop)), idle) << stop;
 
     EXPECT_EQ(Run("cd loop 3; cd eject; cd play 3"), "No CD in player.\n");
