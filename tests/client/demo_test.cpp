@@ -4,51 +4,32 @@
 #include <sys/stat.h>
 
 #include "core/host_state.h"
-#include "platform/clock.h"
 #include "render/screen.h"
 #include "tests/client/client_test.h"
-#include "tests/support/engine_process.h"
 
 namespace {
-
-void AddFrame(byte_writer& demo, const packet& messages, const vec3& angles = {})
-{
-    demo.Int32(messages.out.Size()).Vector(angles).Append(messages.out.bytes);
-}
 
 // After the sign-on, frames a tenth of a second apart. In each the player moves a unit and kills a monster.
 byte_writer WalkDemo(int frames, std::string_view header = "-1\n")
 {
     byte_writer demo;
-    AddFrame(demo.Text(header), SignOnPacket());
+    AddDemoFrame(demo.Text(header), SignOnPacket());
     for (int frame = 1; frame <= frames; frame++) {
         const auto step = static_cast<float>(frame);
         const packet walk = Packet().Time(1 + step / 10).Entity(1, PLAYER_MODEL, {std::fmod(step, 500.0f), 0, 24});
-        AddFrame(demo, packet(walk).Bytes({svc_killedmonster}), {0, step, 0});
+        AddDemoFrame(demo, packet(walk).Bytes({svc_killedmonster}), {0, step, 0});
     }
     return demo;
 }
 
 file_bytes Finished(byte_writer demo)
 {
-    AddFrame(demo, Packet({svc_disconnect}));
+    AddDemoFrame(demo, Packet({svc_disconnect}));
     return demo.bytes;
 }
 
 class Demo : public client_test {
 protected:
-    // Lets real time pass too, for the archiver.
-    template <typename Condition>
-    std::string RunUntil(Condition condition)
-    {
-        std::string output;
-        for (const double deadline = Sys_Seconds() + PATIENCE_SECONDS; !condition(); output += RunFrames(1)) {
-            if (Sys_Seconds() > deadline)
-                throw std::runtime_error("it never came about:\n" + output);
-        }
-        return output;
-    }
-
     std::string PlayToTheEnd(const std::string& command)
     {
         const std::string output = Run(command);
@@ -171,7 +152,7 @@ TEST_F(Demo, DamagedFilesEndAtTheConsole)
     }
 
     byte_writer looping;
-    AddFrame(looping.Text("-1\n"), Packet().Text(svc_rexec, "playdemo bad"));
+    AddDemoFrame(looping.Text("-1\n"), Packet().Text(svc_rexec, "playdemo bad"));
     folder.Write("bad.dem", looping.bytes);
     Run("playdemo bad");
     EXPECT_EQ(RunFrames(1), "Playing demo from bad.dem.\n") << "a demo that starts itself does so once a frame";

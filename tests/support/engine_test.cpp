@@ -95,7 +95,8 @@ void test_engine::StartClient(const std::vector<std::string>& options)
     std::vector<std::string> words{"-window", "-width", "320", "-height", "240"};
     if (!Holds(options, "-simsound") && !getenv("SDL_AUDIODRIVER"))
         words.emplace_back("-nosound");
-    setenv("SDL_VIDEODRIVER", "offscreen", true);
+    setenv("SDL_VIDEODRIVER", x_display.empty() ? "offscreen" : "x11", true);
+    setenv("DISPLAY", x_display.c_str(), true);
     setenv("LP_NUM_THREADS", "1", false);  // tests run side by side, so the software driver gets one core each
     Prepare(words, options);
     StartHost();

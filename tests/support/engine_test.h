@@ -40,6 +40,7 @@ public:
     static constexpr float FRAME_SECONDS = 0.05f;
 
     test_folder folder;
+    std::string x_display;  // when set, a client opens a real window there
 
 private:
     void Prepare(std::vector<std::string> words, const std::vector<std::string>& options);

@@ -50,7 +50,7 @@ std::string virtual_display::Run(const std::string& command) const
 std::string virtual_display::Focus(const std::string& title_pattern) const
 {
     const std::string window = FirstLine(Do("search --sync --onlyvisible --name " + ShellWord(title_pattern)));
-    Do("mousemove --window " + window + " 20 20 windowfocus --sync " + window);
+    Do("mousemove --window " + window + " --polar 0 0 windowfocus --sync " + window);
     return window;
 }
 

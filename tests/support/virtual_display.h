@@ -26,7 +26,7 @@ public:
     // Runs xdotool: "key Escape", "keydown w", "click 1", "mousemove_relative -- 10 -5".
     std::string Do(const std::string& arguments) const { return Run("xdotool " + arguments); }
 
-    // Waits for the window whose title matches, gives it the focus and puts the cursor in it. Returns its id.
+    // Waits for the window whose title matches, gives it the focus and puts the cursor at its centre. Returns its id.
     std::string Focus(const std::string& title_pattern = "^Vantorel") const;
 
     // Takes the focus away from every window.
