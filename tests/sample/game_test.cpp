@@ -13,7 +13,7 @@ class SampleGame : public engine_test {
 protected:
     void Start(const std::string& settings = "")
     {
-        StartClient();
+        StartClient({"-simsound"});
         Run("r_norefresh 1; cl_forwardspeed 320; " + settings);
         EnterMap("start");
     }
