@@ -74,11 +74,3 @@ client_test::sent_messages client_test::TakeSent()
     }
     return sent;
 }
-
-testing::AssertionResult Near(const vec3& actual, const vec3& expected, float tolerance)
-{
-    if (VectorLength(actual - expected) <= tolerance)
-        return testing::AssertionSuccess();
-    return testing::AssertionFailure() << COM_Format("(%g %g %g) is not (%g %g %g)", actual.x, actual.y, actual.z,
-                                                     expected.x, expected.y, expected.z);
-}

@@ -39,5 +39,3 @@ protected:
 private:
     bool started = false;
 };
-
-testing::AssertionResult Near(const vec3& actual, const vec3& expected, float tolerance = 0.01f);

@@ -144,3 +144,11 @@ testing::AssertionResult Contains(std::string_view text, std::string_view part)
         return testing::AssertionSuccess() << '"' << part << "\" is in:\n" << text;
     return testing::AssertionFailure() << '"' << part << "\" is not in:\n" << text;
 }
+
+testing::AssertionResult Near(const vec3& actual, const vec3& expected, float tolerance)
+{
+    if (VectorLength(actual - expected) <= tolerance)
+        return testing::AssertionSuccess();
+    return testing::AssertionFailure() << COM_Format("(%g %g %g) is not (%g %g %g)", actual.x, actual.y, actual.z,
+                                                     expected.x, expected.y, expected.z);
+}

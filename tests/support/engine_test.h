@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/error.h"
+#include "core/math.h"
 #include "tests/support/test_folder.h"
 
 // Write the game's files into `folder`, then call one of the Start routines, once: the engine's state is global.
@@ -57,6 +58,8 @@ protected:
 
 // EXPECT_TRUE(Contains(text, "part")) shows the whole text when it fails.
 testing::AssertionResult Contains(std::string_view text, std::string_view part);
+
+testing::AssertionResult Near(const vec3& actual, const vec3& expected, float tolerance = 0.01f);
 
 // The message with which the action fails, by Sys_Error, Host_Error or damaged_data; empty when it succeeds.
 template <typename Action>
