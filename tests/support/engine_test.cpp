@@ -13,6 +13,7 @@
 #include "core/console.h"
 #include "core/hunk.h"
 #include "core/keys.h"
+#include "core/text.h"
 #include "host/host.h"
 #include "platform/memory.h"
 #include "sample/writers/archives.h"
