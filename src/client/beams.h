@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/math.h"
+#include "server/vm/upcalls.h"
 
 // The readers of a beam whose model goes with its kind, and of one whose message names it.
 void CL_ParseBeam(const char* model_name);
@@ -11,6 +12,3 @@ void CL_ParseModelBeam();
 bool CL_UpdateBeams();
 
 void CL_ClearBeams();
-
-// A jagged bolt of particle lightning.
-void CL_LightningLine(const vec3& from, const vec3& to);

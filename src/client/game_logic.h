@@ -5,6 +5,7 @@
 #include <span>
 
 #include "core/math.h"
+#include "server/vm/upcalls.h"
 
 void CL_LoadClientProgs();
 
@@ -16,6 +17,3 @@ void CL_HudStatUpdate(int stat);
 
 // Runs a function of fx.dat with vectors for parameters. False when there is no such function or cl_fxprog is off.
 bool CL_RunEffectHook(const char* function, std::span<const vec3> parameters);
-
-// The built-in with which conproc.dat adds a console command, named by its first parameter.
-void CL_RegisterConprocCommand();

@@ -3,6 +3,7 @@
 
 #include "core/cvar.h"
 #include "server/upcalls.h"
+#include "server/vm/upcalls.h"
 
 // Registered as _cl_name and _cl_color.
 extern cvar cl_name, cl_color;
@@ -16,7 +17,7 @@ extern cvar cl_shownet, cl_nolerp, cl_fxprog, dem_rewind, timedemo_profile;
 extern cvar cl_grenclassic, r_aspect, r_autofluor, centerprint_blend, center_newfont;
 extern cvar r_cloudplane, r_cloudimage, r_cloudz, r_cloudscale;
 
-extern cvar mod_predator, mod_hdigits, mod_kiu, mod_rpg, mod_shadowlit, mod_handicap, mod_lsig;
-extern cvar mod_showspeed, mod_focus, mod_extendedparticle, mod_showlight, mod_cityofangels;
+extern cvar mod_predator, mod_hdigits, mod_kiu, mod_lsig;
+extern cvar mod_showspeed, mod_focus, mod_extendedparticle;
 
 void CL_RegisterVariables();

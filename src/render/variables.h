@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/cvar.h"
+#include "server/vm/upcalls.h"
 
 // The frame
 extern cvar r_norefresh, r_speeds, r_novis, gl_finish, gl_far, gl_clear, gl_cull, gl_dither, r_mirroralpha;
@@ -15,7 +16,7 @@ extern cvar r_drawviewmodel, r_shadows, softshadow, gl_stencilshadows, gl_nocolo
 extern cvar r_ambient2;
 
 // Effects
-extern cvar extra_fx, r_drawflares, r_staticfx, gl_particles, gl_particle_fire, gl_particledumb, gl_xrayblast;
+extern cvar extra_fx, r_drawflares, r_staticfx, gl_particles, gl_particledumb, gl_xrayblast;
 extern cvar gl_rocketStyle, gl_sun, gl_sun_x, gl_sun_y, gl_sun_z;
 
 // Fog, and the zone that it fades towards
@@ -27,7 +28,7 @@ extern cvar centerfade, centeryoffset, print_center_to_console, sbar_alpha, sbar
 extern cvar mapshots, fpscroak;
 
 // Sound
-extern cvar sound_block, sound_eco, sound_ecovol;
+extern cvar sound_block, sound_eco;
 
 // The timed command
 extern cvar crono, cronostep, cronocmd, cronotime;

@@ -3,11 +3,11 @@
 #pragma once
 
 #include "core/resources/upcalls.h"
+#include "server/vm/upcalls.h"
 
 struct clentity_t;
 
 // Explosions and bursts.
-void R_ParticleEffect(const vec3& origin, const vec3& direction, int palette_color, int count);
 void R_TarExplosion(const vec3& origin);
 void R_SmallTarBurst(const vec3& origin);
 void R_SparkBlast(const vec3& origin);
@@ -53,7 +53,6 @@ void R_SparkTrailPuff(const vec3& point, int alpha);
 void R_LightningBranch(const vec3& start, const vec3& end);
 void R_WhiteStreak(const vec3& start, const vec3& end);
 void R_DebugLine(const vec3& start, const vec3& end);
-void R_ColoredLine(const vec3& start, const vec3& end, const vec3& color);
 
 // Blood and bubbles.
 void R_BloodDrops(const vec3& origin, int count);
