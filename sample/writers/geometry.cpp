@@ -99,13 +99,17 @@ plane_side SideOf(const polygon& outline, const map_plane& plane)
     return back ? plane_side::back : plane_side::on;
 }
 
-polygon_halves SplitPolygon(const polygon& outline, const map_plane& plane)
+polygon_halves SplitPolygon(polygon outline, const map_plane& plane)
 {
     const plane_side side = SideOf(outline, plane);
+    if (side == plane_side::front)
+        return {std::move(outline), {}};
     if (side != plane_side::both)
-        return side == plane_side::front ? polygon_halves{outline, {}} : polygon_halves{{}, outline};
+        return {{}, std::move(outline)};
 
     polygon_halves halves;
+    halves.front.reserve(outline.size() + 1);
+    halves.back.reserve(outline.size() + 1);
     for (size_t i = 0; i < outline.size(); i++) {
         const vec3& point = outline[i];
         const vec3& next = outline[(i + 1) % outline.size()];
@@ -168,7 +172,7 @@ convex_cell ClipCell(const convex_cell& cell, const map_plane& plane)
     convex_cell clipped;
     polygon cap = WholePlane(plane);
     for (const cell_side& side : cell) {
-        cap = SplitPolygon(cap, side.plane).back;
+        cap = SplitPolygon(std::move(cap), side.plane).back;
         if (polygon outline = SplitPolygon(side.outline, plane).back; !outline.empty())
             clipped.push_back({side.plane, std::move(outline)});
     }
@@ -180,6 +184,7 @@ convex_cell ClipCell(const convex_cell& cell, const map_plane& plane)
 std::vector<vec3> Corners(const convex_cell& cell)
 {
     std::vector<vec3> corners;
+    corners.reserve(cell.size() * cell.size());
     for (const cell_side& side : cell)
         corners.insert(corners.end(), side.outline.begin(), side.outline.end());
     return corners;

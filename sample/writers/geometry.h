@@ -46,7 +46,7 @@ struct polygon_halves {
     polygon back;  // also takes a polygon that lies on the plane
 };
 
-polygon_halves SplitPolygon(const polygon& outline, const map_plane& plane);
+polygon_halves SplitPolygon(polygon outline, const map_plane& plane);
 bounding_box BoundsOf(std::span<const vec3> points);
 vec3 Middle(std::span<const vec3> points);
 vec3 NearestOnSegment(const vec3& from, const vec3& to, const vec3& point);

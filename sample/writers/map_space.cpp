@@ -30,29 +30,25 @@ int LastVolumeAt(const std::vector<map_volume>& volumes, const vec3& point)
 {
     const auto behind = [&point](const cell_side& side) { return side.plane.Distance(point) <= 0; };
     for (size_t i = volumes.size(); i-- > 0;) {
-        if (std::all_of(volumes[i].cell.begin(), volumes[i].cell.end(), behind))
+        if (volumes[i].box.Touches({point, point}) && std::ranges::all_of(volumes[i].cell, behind))
             return static_cast<int>(i);
     }
     return NO_VOLUME;
 }
 
-// Cuts the polygon along the volume's sides, and only when the two really meet.
-void AppendCutPieces(const polygon& outline, const map_volume& volume, std::vector<polygon>& pieces)
+// Leaves in `piece` what lies within the volume, and appends the rest; but cuts nothing unless the two really meet.
+void CutAlong(const map_volume& volume, polygon& piece, std::vector<polygon>& offcuts)
 {
-    const size_t before = pieces.size();
-    polygon rest = outline;
+    const auto separates = [&piece](const cell_side& side) { return SideOf(piece, side.plane) == plane_side::front; };
+    if (std::ranges::any_of(volume.cell, separates))
+        return;
     for (const cell_side& side : volume.cell) {
-        polygon_halves halves = SplitPolygon(rest, side.plane);
-        if (halves.back.empty()) {
-            pieces.resize(before);
-            pieces.push_back(outline);
-            return;
-        }
-        if (!halves.front.empty())
-            pieces.push_back(std::move(halves.front));
-        rest = std::move(halves.back);
+        if (SideOf(piece, side.plane) != plane_side::both)
+            continue;
+        polygon_halves halves = SplitPolygon(std::move(piece), side.plane);
+        offcuts.push_back(std::move(halves.front));
+        piece = std::move(halves.back);
     }
-    pieces.push_back(std::move(rest));
 }
 
 // Pieces that each have a single filling in front and a single one behind.
@@ -64,10 +60,10 @@ std::vector<polygon> EvenPieces(const polygon& outline, const map_space& space)
         for (auto volume = list->rbegin(); volume != list->rend(); ++volume) {
             if (!volume->box.Touches(box))
                 continue;
-            std::vector<polygon> smaller;
-            for (const polygon& piece : pieces)
-                AppendCutPieces(piece, *volume, smaller);
-            pieces = std::move(smaller);
+            std::vector<polygon> offcuts;
+            for (polygon& piece : pieces)
+                CutAlong(*volume, piece, offcuts);
+            std::ranges::move(offcuts, std::back_inserter(pieces));
         }
     }
     return pieces;
@@ -123,13 +119,13 @@ void AppendFacesOf(const map_space& space, const std::vector<map_volume>& list, 
     }
 }
 
-void AppendCarved(const map_volume& solid, const map_volume& hollow, std::vector<map_volume>& pieces)
+void AppendCarved(map_volume solid, const map_volume& hollow, std::vector<map_volume>& pieces)
 {
     if (!solid.box.Touches(hollow.box.Grown(-PROBE_DEPTH))) {
-        pieces.push_back(solid);
+        pieces.push_back(std::move(solid));
         return;
     }
-    convex_cell rest = solid.cell;
+    convex_cell rest = std::move(solid.cell);
     for (const cell_side& side : hollow.cell) {
         if (convex_cell piece = ClipCell(rest, side.plane.Flipped()); !piece.empty())
             pieces.push_back(VolumeOf(std::move(piece), map_contents::solid));
@@ -149,8 +145,8 @@ std::vector<map_volume> SolidPieces(const map_space& space)
             continue;
         }
         std::vector<map_volume> carved;
-        for (const map_volume& solid : solids)
-            AppendCarved(solid, volume, carved);
+        for (map_volume& solid : solids)
+            AppendCarved(std::move(solid), volume, carved);
         solids = std::move(carved);
     }
     return solids;

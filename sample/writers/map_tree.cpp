@@ -60,7 +60,7 @@ int Divide(map_tree& tree, const map_space& space, std::vector<map_face> faces, 
                 node.faces.push_back(std::move(face));
             continue;
         }
-        polygon_halves halves = SplitPolygon(face.outline, plane);
+        polygon_halves halves = SplitPolygon(std::move(face.outline), plane);
         if (!halves.front.empty())
             front.push_back({face.plane, std::move(halves.front), face.texture});
         if (!halves.back.empty())

@@ -13,7 +13,8 @@ class SampleGame : public engine_test {
 protected:
     void Start(const std::string& settings = "")
     {
-        StartClient({"-simsound"});
+        setenv("SDL_AUDIODRIVER", "dummy", true);
+        StartClient();
         Run("r_norefresh 1; cl_forwardspeed 320; " + settings);
         EnterMap("start");
     }
