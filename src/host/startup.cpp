@@ -9,6 +9,7 @@
 #include "client/input.h"
 #include "client/view.h"
 #include "core/arguments.h"
+#include "core/build_stamp.h"
 #include "core/command.h"
 #include "core/console.h"
 #include "core/error.h"
@@ -156,5 +157,5 @@ void Host_Shutdown()
 
 void Host_PrintBuildStamp()
 {
-    Con_Printf("Exe: " __TIME__ " " __DATE__ "\n");
+    Con_Printf("Exe: %s\n", COM_BuildStamp());
 }

@@ -1,6 +1,7 @@
 // The start-up of the 2D drawing, and its primitives: pictures, tiles, fills and backgrounds.
 #include "render/draw.h"
 
+#include "core/build_stamp.h"
 #include "core/byte_reader.h"
 #include "core/command.h"
 #include "core/console.h"
@@ -207,8 +208,8 @@ void Draw_ConsoleBack(int lines)
     else
         R_DrawPicScripted(0, lines - vid.height, conback);
 
-    constexpr std::string_view VERSION = "Vantorel " __TIME__ " " __DATE__;
-    Draw_AltColorString(vid.width - GLYPH_SIZE * static_cast<int>(VERSION.size() + 1), lines - GLYPH_SIZE, VERSION);
+    const std::string_view version = COM_TempFormat("Vantorel %s", COM_BuildStamp());
+    Draw_AltColorString(vid.width - GLYPH_SIZE * static_cast<int>(version.size() + 1), lines - GLYPH_SIZE, version);
 }
 
 // A file may be read in the middle of any drawing, so this leaves the state exactly as it found it. Touching the front
