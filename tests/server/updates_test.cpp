@@ -1,0 +1,243 @@
+// What clients are told about entities, sounds and themselves, and what the engine does to entities after each frame.
+
+#include "server/entity_frame.h"
+#include "server/entity_updates.h"
+#include "server/messages.h"
+#include "tests/support/level_test.h"
+
+namespace {
+
+using Updates = level_test;
+using bytes = std::vector<byte>;
+
+bytes TakeDatagram()
+{
+    const bytes written(sv.datagram.Contents().begin(), sv.datagram.Contents().end());
+    SZ_Clear(sv.datagram);
+    return written;
+}
+
+TEST_F(Updates, AnUpdateHasTheDocumentedBytes)
+{
+    StartLevel();
+    edict_t* entity = nullptr;
+    while (!entity || entity->number < 300)
+        entity = ED_Alloc();
+    ED_Release(entity);
+    entity = AddBox({10, 0.05f, 0});
+    entity->baseline.model_index = static_cast<std::uint16_t>(entity->fields.model_index);
+    pr_fields.alpha.Set(entity, 1);
+    pr_fields.glow_size.Set(entity, -2);
+
+    edict_t* viewer = EDICT_NUM(1);
+    pr_fields.alpha.Set(viewer, -1);
+    viewer->fields.origin.z = 100;
+    fixed_sizebuf<64> message;
+    SV_EncodeEntityUpdates();
+    SV_WriteEntities(viewer, message);
+    EXPECT_EQ(bytes(message.data, message.data + message.cursize), (bytes{0x83, 0x40, 44, 1, 80, 0}));
+}
+
+TEST_F(Updates, EveryValueArrives)
+{
+    map.Entity("thing", {100, 100, 100}, {{"frame", "300"}, {"skin", "2"}});
+    StartLevel();
+    protocol_client& client = Join("ann");
+    edict_t* thing = Find("thing");
+    const auto seen = [&] {
+        Play(1);
+        return client.level.entities.at(thing->number);
+    };
+    EXPECT_EQ(seen().frame, 300);
+    EXPECT_EQ(seen().skin, 2);
+    EXPECT_EQ(seen().origin, (vec3{100, 100, 100}));
+    EXPECT_FALSE(seen().flags & (UPD_ORIGIN1 | UPD_MODEL | UPD_SKIN));
+
+    Place(thing, {-20.5f, 100, 300});
+    thing->fields.angles = {45, -90, 90};
+    thing->fields.effects = 2 | 8;
+    pr_fields.alpha.Set(thing, 0.5f);
+    pr_fields.scale.Set(thing, 9);
+    pr_fields.glow_size.Set(thing, 5000);
+    pr_fields.glow_blue.Set(thing, 0.25f);
+    const seen_entity changed = seen();
+    EXPECT_EQ(changed.origin, (vec3{-20.5f, 100, 300}));
+    EXPECT_EQ(changed.angles, (vec3{45, -90, 90}));
+    EXPECT_EQ(changed.alpha, 0.5f);
+    EXPECT_EQ(changed.scale, 4);
+    EXPECT_EQ(changed.glow_size, 1024);
+    EXPECT_EQ(changed.glow_color, (vec3{0, 0, 0.25f}));
+    EXPECT_EQ(changed.effects, 2 | 8);
+    EXPECT_EQ(seen().effects, 8) << "a flash lasts one frame";
+
+    thing->content_class = CONTENT_CLASS_ICE;
+    EXPECT_EQ(seen().glow_size, -1);
+    EXPECT_EQ(seen().glow_color.x, 57);
+}
+
+TEST_F(Updates, WhoSeesWhat)
+{
+    map.Room({2000, 0, 0}, {2200, 200, 200});
+    StartLevel();
+    protocol_client& ann = Join("ann");
+    protocol_client& bob = Join("bob");
+    edict_t* plain = AddBox({200, 0, 100});
+    edict_t* far_off = AddBox({2100, 100, 100});
+    edict_t* not_for_ann = AddBox({300, 0, 100});
+    edict_t* only_for_ann = AddBox({400, 0, 100});
+    edict_t* hidden = AddBox({500, 0, 100});
+    pr_fields.nodrawtoclient.Set(not_for_ann, EntityOf(ann)->reference);
+    pr_fields.drawonlytoclient.Set(only_for_ann, EntityOf(ann)->reference);
+    pr_fields.alpha.Set(hidden, -1);
+    EntityOf(bob)->fields.model_index = 0;
+    Play(1);
+
+    for (const auto& [entity, by_ann, by_bob] : {std::tuple{plain, true, true},
+                                                 {far_off, false, false},
+                                                 {not_for_ann, false, true},
+                                                 {only_for_ann, true, false},
+                                                 {hidden, false, false},
+                                                 {EntityOf(bob), false, true}}) {
+        EXPECT_EQ(ann.level.entities.contains(entity->number), by_ann) << entity->number;
+        EXPECT_EQ(bob.level.entities.contains(entity->number), by_bob) << entity->number;
+    }
+}
+
+TEST_F(Updates, ACrowdedDatagramEndsAtTheLastWholeEntity)
+{
+    StartLevel();
+    protocol_client& client = Join("ann");
+    for (int count = 0; count < 600; count++)
+        AddBox({500, 500, 100}, MOVETYPE_NONE, SOLID_NOT);
+    EXPECT_TRUE(Contains(Play(2), "packet overflow\n"));
+    EXPECT_GT(client.largest_datagram, 8000u - 48);
+    EXPECT_LE(client.largest_datagram, 8000u);
+    EXPECT_GT(client.level.entities.size(), 200u);
+    EXPECT_NEAR(client.level.time, sv.time, 1e-4);
+}
+
+TEST_F(Updates, AFloodOfEffectsCostsOnlyThatFramesEffects)
+{
+    StartLevel(R"(
+        void Effects()
+        {
+            for (float count = 0; count < self.health; count++) {
+                WriteByte(TO_ALL, SVC_TEMP_ENTITY);
+                WriteByte(TO_ALL, TE_SPIKE);
+                WriteLong(TO_ALL, 0);
+                WriteShort(TO_ALL, 0);
+            }
+        })");
+    protocol_client& client = Join("ann");
+    edict_t* source = AddBox({200, 0, 100});
+    source->fields.think = Function("Effects");
+    for (const auto& [written, arrived] : {std::pair{1500, 0}, {10, 10}}) {
+        source->fields.health = static_cast<float>(written);
+        source->fields.next_think = 1;
+        const int datagrams = client.datagram_count;
+        Play(1);
+        EXPECT_EQ(client.datagram_count, datagrams + 1);
+        EXPECT_EQ(client.level.message_counts[svc_temp_entity], arrived);
+    }
+}
+
+TEST_F(Updates, SoundsAndBurstsHaveTheDocumentedBytes)
+{
+    StartLevel();
+    const edict_t* source = AddBox({1, 2, -4});  // entity 5, whose middle is at height 0
+    const char* splash = "misc/h2ohit1.wav";
+
+    SV_StartSound(source, 7, splash, 200, 1);
+    EXPECT_EQ(TakeDatagram(), (bytes{6, 1, 200, 47, 0, 1, 8, 0, 16, 0, 0, 0}));
+    SV_StartSound(source, 0, splash, 255, 4);
+    EXPECT_EQ(TakeDatagram(), (bytes{6, 2, 255, 40, 0, 1, 8, 0, 16, 0, 0, 0}));
+    host_client = &sv_persistent.slots[0];
+    host_client->protocol = PROTOCOL_EXTENDED;
+    SV_StartSound(source, 0, splash, 255, 1);
+    EXPECT_EQ(TakeDatagram(), (bytes{46, 1, 8, 0, 16, 0, 0, 0}));
+    SV_SendParticle({}, {10, -10, 0.01f}, 73, 20);
+    EXPECT_EQ(TakeDatagram(), (bytes{18, 0, 0, 0, 0, 0, 0, 127, 128, 0, 20, 73}));
+
+    for (const auto& [filled, added] : {std::pair{7984, 8u}, {7985, 0u}}) {
+        SZ_GetSpace(sv.datagram, filled);
+        SV_StartSound(source, 0, splash, 255, 1);
+        EXPECT_EQ(TakeDatagram().size(), filled + added);
+    }
+    SV_StartSound(source, 0, "none.wav", 255, 1);
+    EXPECT_TRUE(Contains(TakeOutput(), "SV_StartSound: none.wav not precacheed\n"));
+    EXPECT_EQ(ErrorOf([&] { SV_StartSound(source, 8, splash, 255, 1); }), "SV_StartSound: channel = 8");
+}
+
+TEST_F(Updates, APlayerIsToldItsStatusItsDamageOnceAndEverybodysFrags)
+{
+    StartLevel();
+    protocol_client& ann = Join("ann");
+    protocol_client& bob = Join("bob");
+    entity_fields& fields = EntityOf(ann)->fields;
+    fields.health = -30;
+    fields.armor_value = 150;
+    fields.ammo_cells = 9;
+    fields.weapon = 32;
+    fields.weapon_model = fields.model;
+    fields.items = 5;
+    fields.damage_take = 10;
+    fields.frags = -2.5f;
+    pr_globals->server_flags = 9;
+    Play(3);
+
+    for (const auto& [stat, value] :
+         {std::pair{STAT_HEALTH, -30}, {STAT_ARMOR, 150}, {STAT_CELLS, 9}, {STAT_ACTIVEWEAPON, 32}, {STAT_WEAPON, 2}})
+        EXPECT_EQ(ann.level.stats[stat], value) << stat;
+    EXPECT_EQ(static_cast<unsigned>(ann.level.items), 0x90000005u);
+    EXPECT_EQ(ann.level.message_counts[svc_damage], 1);
+    EXPECT_EQ(bob.level.players[0].frags, -2);
+    EXPECT_EQ(bob.level.message_counts[svc_updatefrags], 4 + 1) << "one for each slot at the sign-on, and the change";
+}
+
+TEST_F(Updates, EntitiesAnimateThemselvesAndFadeOutOnce)
+{
+    StartLevel();
+    edict_t* entity = AddBox({0, 0, 100});
+    pr_fields.autoanimagic.Set(entity, 4);
+    pr_fields.autoanimagic_lowframe.Set(entity, 2);
+    for (const float frame : {4.0f, 3.0f, 2.0f, 4.0f}) {
+        Play(1);
+        EXPECT_EQ(entity->fields.frame, frame);
+    }
+
+    entity->fields.fade_mode = 23;
+    pr_fields.alpha.Set(entity, 0.045f);
+    Play(3);
+    EXPECT_FALSE(entity->is_free);
+    Play(1);
+    ASSERT_TRUE(entity->is_free);
+    const float freed_at = entity->free_time;
+    Play(2);
+    EXPECT_EQ(entity->free_time, freed_at);
+}
+
+TEST_F(Updates, APictureHearsOfThePointer)
+{
+    StartLevel(R"(
+        void Report() { Print(FloatToString(trace_fraction)); Print("/"); Print(FloatToString(trace_in_open)); Print(" "); })");
+    edict_t* picture = ED_Alloc();
+    picture->fields.origin = {10, 10, 0};
+    picture->fields.abs_max = {20, 20, 0};
+    picture->fields.touch = picture->fields.use = Function("Report");
+
+    const std::pair<hud_pointer, const char*> STEPS[] = {
+        {{10, 15}, ""},
+        {{15, 15}, "1/1 8/4 "},
+        {{15, 15, true, true}, "2/2 4/32 "},
+        {{15, 15, true, true}, ""},
+        {{15, 15}, "8/4 2/8 4/64 "},
+        {{29, 29, true, true}, "2/2 4/32 "},
+        {{30, 29, true, true}, "1/256 2/4 4/64 "},
+    };
+    for (const auto& [pointer, events] : STEPS) {
+        SV_MouseHudHitTest(picture, pointer);
+        EXPECT_EQ(TakeOutput(), events);
+    }
+}
+
+}  // namespace
