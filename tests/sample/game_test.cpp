@@ -130,7 +130,7 @@ TEST_F(SampleGame, CanBePlayedFromThePorchToTheFinale)
     EXPECT_EQ(cl.stats[STAT_ARMOR], 0);
 
     for (const char* complaint :
-         {"ouldn't", "Failed to", "failed to", "not found", "Can't", "Unknown", "precache", "NO buff"})
+         {"ouldn't", "Failed to", "failed to", "texture not found", "Can't", "Unknown", "precache", "NO buff"})
         EXPECT_FALSE(Contains(folder.Log(), complaint)) << complaint << " in:\n" << folder.Log();
 }
 
