@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr const char* CLIENT_COMMANDS[] = {"status", "god",   "notarget", "fly",  "name",  "noclip",  "say",
-                                           "say_team", "tell", "color",   "kill", "pause", "spawn",   "begin",
-                                           "prespawn", "kick", "ping",    "give", "ban",   "upgrade", "vcexec"};
+constexpr const char* CLIENT_COMMANDS[] = {"status",   "god",  "notarget", "fly",  "name",  "noclip",  "say",
+                                           "say_team", "tell", "color",    "kill", "pause", "spawn",   "begin",
+                                           "prespawn", "kick", "ping",     "give", "ban",   "upgrade", "vcexec"};
 
 // Chat and the like fill the other players' messages, and a player whose message is too full is dropped. So a client
 // has an allowance, in bytes, that stays well below that and grows back with time.
@@ -110,7 +110,12 @@ bool ParseMessage(client_t& client)
 
 bool SV_ReadClientMessage(client_t& client)
 {
-    while (const int result = NET_GetMessage(client.connection)) {
+    // A client that sends faster than the server reads must not hold up the frame.
+    constexpr int MOST_MESSAGES_IN_A_FRAME = 256;
+    for (int count = 0; count < MOST_MESSAGES_IN_A_FRAME; count++) {
+        const int result = NET_GetMessage(client.connection);
+        if (result == NET_NOTHING)
+            break;
         if (result == NET_FAILED) {
             Sys_Printf("SV_ReadClientMessage: NET_GetMessage failed\n");
             return false;

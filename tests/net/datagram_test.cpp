@@ -48,7 +48,7 @@ TEST_F(Datagram, SendsFragmentsOneAtATimeAndRepeatsThemAfterASecond)
     EXPECT_TRUE(player->Receive() == Packet(LAST_DATA, 2, Pattern(8000)));
     SendUnreliable(connection, "hi");
     EXPECT_EQ(player->Receive(), "\0\x10\0\x0a\0\0\0\0hi"s);
-    EXPECT_EQ(Run("net_stats 192.168.1.7:5000"), "canSend =    0   \nsendSeq =    3   recvSeq =    0   \n\n");
+    EXPECT_EQ(Run("net_stats \"192.168.1.7:5000\""), "canSend =    0   \nsendSeq =    3   recvSeq =    0   \n\n");
 }
 
 TEST_F(Datagram, PassesOverRepeatedLateShortAndForeignPacketsAndCountsThem)

@@ -66,7 +66,7 @@ TEST_F(Udp, ABadAddressOptionIsFatal)
 
 TEST_F(NetCommands, MaxplayersSetsTheGameModeAndListening)
 {
-    StartNetwork({"-listen", "6"});
+    StartNetwork({"-listen", "10"});
     peer client(LanAddress(7, 5000));
     const auto is_listening = [&](int port) {
         client.partner = LanAddress(5, port);
@@ -80,7 +80,7 @@ TEST_F(NetCommands, MaxplayersSetsTheGameModeAndListening)
     EXPECT_EQ(Run("maxplayers; listen"), "\"maxplayers\" is \"1\"\n\"listen\" is \"0\"\n");
     EXPECT_FALSE(is_listening(26000) || coop.Enabled() || deathmatch.Enabled());
 
-    EXPECT_EQ(Run("maxplayers 9"), "\"maxplayers\" set to \"6\"\n");
+    EXPECT_EQ(Run("maxplayers 11"), "\"maxplayers\" set to \"10\"\n");
     EXPECT_TRUE(is_listening(26000) && deathmatch.Enabled());
     Run("coop 1; maxplayers 4");
     EXPECT_TRUE(coop.Enabled() && !deathmatch.Enabled());
