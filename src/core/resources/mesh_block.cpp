@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/text.h"
+#include "platform/sanitizer.h"
 
 void Mesh_ReadPose(byte_reader& in, int vertex_count, std::vector<mesh_vertex>& vertices)
 {
@@ -16,6 +17,8 @@ void Mesh_ReadPose(byte_reader& in, int vertex_count, std::vector<mesh_vertex>& 
 
 void mesh_block::MoveToCache(model_t& model) const
 {
+    // The hunk's own headers lie between the arrays, and are copied along.
+    Sys_AllowAccess({reinterpret_cast<const byte*>(contents.data()), contents.size()});
     std::memcpy(Cache_Alloc(model.cache, std::ssize(contents), COM_FileBase(model.name)), contents.data(),
                 contents.size());
 }
