@@ -3,7 +3,6 @@
 #include "server/area_tree.h"
 
 #include <algorithm>
-#include <vector>
 
 #include "core/resources/model.h"
 #include "core/scope_exit.h"
@@ -15,6 +14,9 @@
 namespace {
 
 constexpr int AREA_DEPTH = 4;
+
+// A list is closed up once one in so many of its entries is a gap.
+constexpr std::size_t ENTRIES_PER_GAP = 8;
 
 // Moves stop a little short of what they hit, so boxes are widened in order to touch it all the same.
 constexpr vec3 BOX_MARGIN{1, 1, 1};
@@ -29,7 +31,7 @@ std::vector<edict_t*> pending_touches;
 area_node_t* SV_CreateAreaNode(int depth, const vec3& mins, const vec3& maxs)
 {
     area_node_t& node = sv_areanodes[sv_numareanodes++];
-    node = {.triggers = {&node.triggers, &node.triggers}, .solids = {&node.solids, &node.solids}};
+    node = {};
     if (depth == AREA_DEPTH)
         return &node;
 
@@ -101,26 +103,17 @@ area_node_t& NodeHolding(const vec3& mins, const vec3& maxs)
     return *node;
 }
 
-void Append(area_link_t& list, area_link_t& link)
-{
-    link.previous = list.previous;
-    link.next = &list;
-    list.previous->next = &link;
-    list.previous = &link;
-}
-
 bool Triggers(const edict_t* trigger, const edict_t* entity)
 {
-    return SV_BoxTouchesEntity(entity->fields.abs_min, entity->fields.abs_max, trigger) && trigger != entity &&
-           trigger->fields.touch != function_t::none && trigger->fields.solid == SOLID_TRIGGER;
+    const entity_fields& fields = trigger->fields;
+    return trigger != entity && fields.touch != function_t::none && fields.solid == SOLID_TRIGGER &&
+           SV_BoxesTouch(entity->fields.abs_min, entity->fields.abs_max, fields.abs_min, fields.abs_max);
 }
 
 void CollectTouches(const edict_t* entity, const area_node_t& node)
 {
-    for (const area_link_t* link = node.triggers.next; link != &node.triggers; link = link->next) {
-        if (Triggers(link->entity, entity))
-            pending_touches.push_back(link->entity);
-    }
+    node.triggers.ForEachTouching(entity->fields.abs_min, entity->fields.abs_max,
+                                  [](edict_t* trigger) { pending_touches.push_back(trigger); });
     if (node.IsLeaf())
         return;
     if (entity->fields.abs_max[node.axis] > node.dist)
@@ -129,7 +122,7 @@ void CollectTouches(const edict_t* entity, const area_node_t& node)
         CollectTouches(entity, *node.below);
 }
 
-// A touch function may free or move anything, so the triggers are collected first and checked again in their turn.
+// A touch function may free or move anything, so the triggers are collected first and checked in their turn.
 void SV_TouchLinks(edict_t* entity)
 {
     const std::size_t first = pending_touches.size();
@@ -145,6 +138,25 @@ void SV_TouchLinks(edict_t* entity)
 
 }  // namespace
 
+void area_list::Append(edict_t* entity)
+{
+    entity->area_link = {this, static_cast<int>(entries.size())};
+    entries.push_back({entity->fields.abs_min, entity->fields.abs_max, entity});
+}
+
+void area_list::Remove(edict_t* entity)
+{
+    entries[entity->area_link.index].entity = nullptr;
+    entity->area_link = {};
+    if (++gaps * ENTRIES_PER_GAP < entries.size())
+        return;
+
+    std::erase_if(entries, [](const entry& listed) { return !listed.entity; });
+    gaps = 0;
+    for (int index = 0; const entry& listed : entries)
+        listed.entity->area_link.index = index++;
+}
+
 const area_node_t& SV_AreaRoot()
 {
     return sv_areanodes[0];
@@ -159,12 +171,8 @@ void SV_ClearWorld()
 
 void SV_UnlinkEdict(edict_t* entity)
 {
-    area_link_t& link = entity->area_link;
-    if (!link.previous)
-        return;
-    link.previous->next = link.next;
-    link.next->previous = link.previous;
-    link.previous = link.next = nullptr;
+    if (area_list* list = entity->area_link.list)
+        list->Remove(entity);
 }
 
 void SV_LinkEdict(edict_t* entity, bool touch_triggers)
@@ -182,7 +190,7 @@ void SV_LinkEdict(edict_t* entity, bool touch_triggers)
         return;
 
     area_node_t& node = NodeHolding(fields.abs_min, fields.abs_max);
-    Append(fields.solid == SOLID_TRIGGER ? node.triggers : node.solids, entity->area_link);
+    (fields.solid == SOLID_TRIGGER ? node.triggers : node.solids).Append(entity);
     if (touch_triggers)
         SV_TouchLinks(entity);
 }

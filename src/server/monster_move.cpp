@@ -227,7 +227,8 @@ bool SV_StandsOnGround(edict_t* entity)
 {
     const vec3 mins = entity->fields.origin + entity->fields.mins;
     const vec3 maxs = entity->fields.origin + entity->fields.maxs;
-    const std::array<vec3, 4> corners{{mins, {mins.x, maxs.y, mins.z}, {maxs.x, mins.y, mins.z}, {maxs.x, maxs.y, mins.z}}};
+    const std::array<vec3, 4> corners{
+        {mins, {mins.x, maxs.y, mins.z}, {maxs.x, mins.y, mins.z}, {maxs.x, maxs.y, mins.z}}};
 
     const auto rests_on_world = [](const vec3& corner) {
         return CL_PointContents(corner - vec3{0, 0, 1}) == CONTENTS_SOLID;
@@ -299,7 +300,8 @@ void SV_NewChaseDirection(edict_t* entity, edict_t* goal, float distance)
 bool SV_WithinReach(const edict_t* entity, const edict_t* goal, float distance)
 {
     const vec3 reach{distance, distance, distance};
-    return SV_BoxTouchesEntity(entity->fields.abs_min - reach, entity->fields.abs_max + reach, goal);
+    return SV_BoxesTouch(entity->fields.abs_min - reach, entity->fields.abs_max + reach, goal->fields.abs_min,
+                         goal->fields.abs_max);
 }
 
 bool SV_StepTowardGoal(edict_t* entity, float distance)

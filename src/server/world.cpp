@@ -105,8 +105,7 @@ bool CanBlock(const edict_t* obstacle, const moveclip_t& clip)
         Host_Error("Trigger in clipping list");
     if (clip.kind == MOVE_NOMONSTERS && solid != SOLID_BSP)
         return false;
-    return SV_BoxTouchesEntity(clip.bounds_min, clip.bounds_max, obstacle) &&
-           !(clip.mover && PassesThrough(clip.mover, obstacle));
+    return !clip.mover || !PassesThrough(clip.mover, obstacle);
 }
 
 void ClipToObstacle(edict_t* obstacle, moveclip_t& clip)
@@ -121,12 +120,10 @@ void ClipToObstacle(edict_t* obstacle, moveclip_t& clip)
 
 void SV_ClipToLinks(const area_node_t& node, moveclip_t& clip)
 {
-    for (const area_link_t* link = node.solids.next; link != &node.solids; link = link->next) {
-        if (clip.trace.allsolid)
-            return;
-        if (CanBlock(link->entity, clip))
-            ClipToObstacle(link->entity, clip);
-    }
+    node.solids.ForEachTouching(clip.bounds_min, clip.bounds_max, [&clip](edict_t* obstacle) {
+        if (!clip.trace.allsolid && CanBlock(obstacle, clip))
+            ClipToObstacle(obstacle, clip);
+    });
     if (node.IsLeaf())
         return;
     if (clip.bounds_min[node.axis] < node.dist)

@@ -55,10 +55,9 @@ inline vec3 SV_InFrameOf(const orientation& axes, const vec3& v)
     return {DotProduct(v, axes.forward), -DotProduct(v, axes.right), DotProduct(v, axes.up)};
 }
 
-// Boxes that only share a face count as touching.
-inline bool SV_BoxTouchesEntity(const vec3& mins, const vec3& maxs, const edict_t* entity)
+// Boxes that only share a face count as touching. The first four tests share one branch, which is easy to predict.
+inline bool SV_BoxesTouch(const vec3& mins, const vec3& maxs, const vec3& other_mins, const vec3& other_maxs)
 {
-    const entity_fields& fields = entity->fields;
-    return !(mins.x > fields.abs_max.x || maxs.x < fields.abs_min.x || mins.y > fields.abs_max.y ||
-             maxs.y < fields.abs_min.y || mins.z > fields.abs_max.z || maxs.z < fields.abs_min.z);
+    return (mins.x <= other_maxs.x) & (maxs.x >= other_mins.x) & (mins.y <= other_maxs.y) & (maxs.y >= other_mins.y) &&
+           mins.z <= other_maxs.z && maxs.z >= other_mins.z;
 }

@@ -131,8 +131,7 @@ void ED_CreateTable(int client_count)
         std::construct_at(&records[number],
                           edict_t{.fields = *reinterpret_cast<entity_fields*>(blocks + number * block_size),
                                   .number = number,
-                                  .reference = static_cast<entity_t>(number * block_size),
-                                  .area_link = {.entity = &records[number]}});
+                                  .reference = static_cast<entity_t>(number * block_size)});
     }
 
     sv_entities = {.records = {records, MAX_EDICTS},

@@ -11,13 +11,12 @@
 constexpr int MAX_ENTITY_LEAFS = 256;
 constexpr int ROUTE_POINTS = 3;
 
-struct edict_t;
+class area_list;
 
-// A place in one of the collision world's circular lists. The pointers are null while it is in none.
+// An entity's place in one of the collision world's lists.
 struct area_link_t {
-    area_link_t* previous = nullptr;
-    area_link_t* next = nullptr;
-    edict_t* entity = nullptr;  // null in the head of a list
+    area_list* list = nullptr;  // null while it is in none
+    int index = 0;
 };
 
 // The fields lie in a block of their own, which holds nothing else: whatever game logic writes, it cannot reach the
@@ -29,7 +28,7 @@ struct edict_t {
     bool is_free = false;
     float free_time = 0;
     int content_class = CONTENT_CLASS_NONE;
-    area_link_t area_link;  // its entity is filled in by the table
+    area_link_t area_link;
     entitystate_t baseline;
     std::array<vec3, ROUTE_POINTS> route_points;  // the way round an obstacle, for a chasing monster
     unsigned route_count = 0;
