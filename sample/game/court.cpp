@@ -21,7 +21,7 @@ void Porch(map_source& map)
 void Court(map_source& map)
 {
     Hall(map, {-448, 0, 0}, {448, 896, 288}, {"ashlar", "paving", "ashlar"});
-    OpenAir(map, {-480, -32, 288}, {480, 928, 480}, "paving", "skyrain");
+    OpenAir(map, {-480, -32, 288}, {480, 928, 480}, "paving", "skysnow");
     map.Box({-128, 864, 96}, {128, 928, 384}, "ashlar")
         .Box({-144, 848, 384}, {144, 928, 416}, {"frieze", "paving", "plinth"});
     map.Box({-32, 860, 288}, {32, 864, 352}, "lamp_warm");

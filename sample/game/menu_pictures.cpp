@@ -12,9 +12,9 @@ constexpr pen TITLE_PEN = {hue::teal, 2.5f, 1.6f};
 constexpr pen DIM_PEN = {hue::slate, 2, 1.3f, 0.55f};
 
 constexpr std::pair<const char*, const char*> TITLES[] = {
-    {"ttl_main", "MAIN MENU"}, {"ttl_sgl", "SINGLE PLAYER"}, {"ttl_cstm", "CONTROLS"}, {"p_load", "LOAD"},
-    {"p_save", "SAVE"},        {"p_multi", "MULTIPLAYER"},   {"p_option", "OPTIONS"},  {"pause", "PAUSED"},
-    {"ranking", "RANKING"},    {"complete", "WELL DONE"},    {"finale", "DAYBREAK"},
+    {"ttl_main", "MAIN MENU"}, {"ttl_sgl", "SINGLE PLAYER"}, {"ttl_cstm", "CONTROLS"},
+    {"p_load", "LOAD"},        {"p_save", "SAVE"},           {"p_multi", "MULTIPLAYER"},
+    {"p_option", "OPTIONS"},   {"pause", "PAUSED"},          {"ranking", "RANKING"},
 };
 
 constexpr std::pair<const char*, hue> CLASSES[] = {
@@ -39,7 +39,7 @@ constexpr std::pair<const char*, const char*> HELP_PAGES[] = {
                    "Pause      pause\n- and =    size of the view"},
 };
 
-// Night over three mountain ridges, with the game's name beneath, where the menus leave it uncovered.
+// Night over three mountain ridges, with the game's name below the menus and above the half that the console shows.
 indexed_image ConsoleBackground()
 {
     indexed_image image = Paint(512, 512, [](float x, float y) {
@@ -54,9 +54,9 @@ indexed_image ConsoleBackground()
     });
     const pen style = {hue::brass, 6, 2.8f};
     const auto width = static_cast<float>(Heading({"LANTERNFALL"}, style).width);
-    DrawHeading(image, "LANTERNFALL", (512 - width) / 2 + 32, 420, style);
-    DrawStrokes(image, "4446", (512 - width) / 2 - 36, 408, {hue::fire, 6.5f, 6, 1.2f});
-    DrawStrokes(image, LANTERN_ICON, (512 - width) / 2 - 36, 408, {hue::brass, 6.5f, 2});
+    DrawHeading(image, "LANTERNFALL", (512 - width) / 2 + 32, 208, style);
+    DrawStrokes(image, "4446", (512 - width) / 2 - 36, 196, {hue::fire, 6.5f, 6, 1.2f});
+    DrawStrokes(image, LANTERN_ICON, (512 - width) / 2 - 36, 196, {hue::brass, 6.5f, 2});
     return image;
 }
 
@@ -96,6 +96,25 @@ indexed_image HelpPage(std::string_view title, std::string_view text)
     return image;
 }
 
+// The engine writes the figures on it, in rows 40 pixels apart.
+indexed_image ScorePanel()
+{
+    indexed_image image = Panel(328, 120);
+    float top = 12;
+    for (const char* label : {"TIME", "SECRETS", "WARDENS"}) {
+        DrawHeading(image, label, 16, top, {hue::brass, 2.5f, 1.5f});
+        top += 40;
+    }
+    return image;
+}
+
+indexed_image TitledPanel(int width, int height, std::string_view title)
+{
+    indexed_image image = Panel(width, height);
+    DrawHeading(image, title, static_cast<float>((width - Heading({title}, TITLE_PEN).width) / 2 + 4), 7, TITLE_PEN);
+    return image;
+}
+
 // The engine swaps teal for the shirt colour and amber for that of the trousers.
 indexed_image PlayerPicture()
 {
@@ -127,8 +146,9 @@ void AddMenuPictures(game_files& files)
     add("netmen4", Heading({"TCP/IP"}));
     add("dim_ipx", Heading({"IPX"}, DIM_PEN));
     add("dim_tcp", Heading({"TCP/IP"}, DIM_PEN));
-    add("inter",
-        Heading({"", "", "TIME", "", "", "", "", "SECRETS", "", "", "", "", "WARDENS"}, {hue::brass, 3, 1.7f}, 8));
+    add("inter", ScorePanel());
+    add("complete", TitledPanel(196, 30, "WELL DONE"));
+    add("finale", TitledPanel(288, 96, "DAYBREAK"));  // the engine writes the closing words on it
     add("bigbox", Panel(72, 72));
     add("menuplyr", PlayerPicture());
     for (const auto& [name, text] : TITLES)

@@ -81,7 +81,7 @@ indexed_image IconPicture(const icon& shape, float brightness = 1)
 indexed_image BigCharacter(char character, hue color)
 {
     indexed_image image(character == ':' || character == '/' ? 16 : 24, 24, CLEAR_INDEX);
-    const float left = character == ':' || character == '1' ? 8 : character == '/' ? 2 : 6;
+    const float left = character == '1' ? 8 : character == '/' ? 2 : 6;
     DrawHeading(image, {&character, 1}, left, 4.5f, {color, 2.4f, 1.5f});
     return image;
 }

@@ -112,7 +112,7 @@ indexed_image Ripples(hue liquid, float ground, float veins)
 }
 
 // Low clouds on the left, with colour 0 between them, drift in front of the overcast on the right.
-uint8_t RainySky(float x, float y)
+uint8_t WinterSky(float x, float y)
 {
     if (x >= 128)
         return Dithered(hue::slate, 0.5f + 0.55f * Clouds(x, y, 64, 128), x, y);
@@ -157,7 +157,7 @@ std::vector<named_image> MapTextures()
         {"*water", Ripples(hue::teal, 0.35f, 0.2f)},
         {"*lava", Ripples(hue::fire, 0.1f, 0.5f)},
         {"*teleport", Ripples(hue::violet, 0.3f, 0.5f)},
-        {"skyrain", Paint(256, 128, RainySky)},
+        {"skysnow", Paint(256, 128, WinterSky)},
     };
 }
 

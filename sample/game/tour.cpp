@@ -6,6 +6,7 @@
 namespace {
 
 constexpr int VIEWER = 1;
+constexpr float FACING_SOUTH = 270;
 constexpr int MESSAGES_A_SECOND = 10;
 constexpr int MESSAGES_A_LEG = 20;
 
@@ -71,7 +72,8 @@ byte_writer Scenery(const map_source& court, vec3& wheel)
             if (model == WHEEL_MODEL)
                 wheel = entity.origin;
             else
-                AppendPlacement(out.Byte(svc_spawnstatic).Byte(model).Zeros(3), entity.origin, 270);
+                AppendPlacement(out.Byte(svc_spawnstatic).Byte(model).Zeros(3), entity.origin,
+                                entity.shapes.empty() ? FACING_SOUTH : 0);
         }
     }
     return out.Byte(svc_signonnum).Byte(SIGNON_STATIC_WORLD);
