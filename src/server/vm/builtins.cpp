@@ -16,7 +16,7 @@ namespace {
 
 constexpr int JOINED_TEXT_SIZE = 256;
 
-// Effects that other engines have in these slots. Game logic that uses them runs here without them.
+// Reserved for effects. Game logic that calls them runs without them.
 constexpr int IGNORED_SLOTS[] = {405, 406, 407, 408, 409, 410, 411, 412, 413, 414, 415, 416, 417, 430, 433};
 
 client_t* ClientOf(entity_t value)
