@@ -79,6 +79,9 @@ bool Sys_OpenDisplay()
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     SDL_SetHint("SDL_QUIT_ON_LAST_WINDOW_CLOSE", "0");
     SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+
+    // With it, a pump inside a pump would stop at the end of the events that the outer one had gathered.
+    SDL_SetHint("SDL_POLL_SENTINEL", "0");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
         return false;
 

@@ -7,6 +7,7 @@
 #include "core/console.h"
 #include "core/host_state.h"
 #include "core/keys.h"
+#include "core/scope_exit.h"
 #include "platform/signals.h"
 #include "render/video.h"
 #include "sound/sound.h"
@@ -60,6 +61,10 @@ void ConfirmClose()
     VID_CaptureMouse(false);
     if (Sys_AskYesNoBox("Confirm Exit", "Are you sure you want to quit?"))
         Sys_Quit();
+
+    // The focus went only to the question, which is no reason to give up the display.
+    const auto keep_display = ScopedValue(window_state.can_alt_tab, false);
+    Sys_PumpMessages();
     VID_CaptureMouse(app_active && VID_WantsMouse());
 }
 

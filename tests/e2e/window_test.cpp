@@ -18,10 +18,10 @@ struct player {
         folder.AddSampleGame();
     }
 
-    void Start(std::vector<std::string> arguments = {"-window", "-width", "400"})
+    void Start(std::vector<std::string> arguments, const std::vector<std::string>& launcher = {})
     {
         arguments.insert(arguments.end(), {"+exec", "watch.cfg"});
-        engine.emplace(folder, arguments, display.Options());
+        engine.emplace(folder, arguments, process_options{display.Options().environment, launcher});
         engine->WaitFor("started");
         window = display.Focus();
     }
@@ -41,6 +41,20 @@ struct player {
 
     void WaitForSignOn() { engine->WaitFor("arrived"); }
 
+    // Waits until the game's window has the focus, or another has.
+    void WaitForFocus(bool game) const
+    {
+        display.Run("sh -c 'until id=$(xdotool getactivewindow) && [ $id " + std::string(game ? "=" : "!=") + " " +
+                    window + " ]; do sleep 0.05; done'");
+    }
+
+    void AnswerClose(const std::string& key) const
+    {
+        display.Do("key alt+F4");
+        WaitForFocus(false);
+        display.Do("key " + key);
+    }
+
     virtual_display display;
     test_folder folder;
     std::optional<engine_process> engine;
@@ -50,7 +64,7 @@ struct player {
 TEST(Window, ANewPlayerPlaysSavesLoadsRebindsAndFindsTheSettingsAgain)
 {
     player user;
-    user.Start();
+    user.Start({"-window", "-width", "320"});
     user.display.Do("key Return Return");
     user.WaitForSignOn();
 
@@ -67,18 +81,24 @@ TEST(Window, ANewPlayerPlaysSavesLoadsRebindsAndFindsTheSettingsAgain)
     EXPECT_EQ(user.engine->WaitForExit(), 0);
 
     user.folder.Remove("../vantorel_client.log");
-    user.Start({"-window", "-width", "400", "+bind", "j", "+sensitivity"});
+    user.Start({"-window", "-width", "320", "+bind", "j", "+sensitivity"});
     EXPECT_TRUE(Contains(user.engine->Output(), "\"j\" = \"+jump\""));
     EXPECT_TRUE(Contains(user.engine->Output(), "\"sensitivity\" is \"3.5"));
 }
 
 TEST(Window, OnePlayerHostsFromTheMenusAndAnotherFindsTheGame)
 {
-    const std::string port = std::to_string(FreeUdpPort());
+    if (child_process({"unshare", "-rn", "true"}, "/").WaitForExit() != 0)
+        GTEST_SKIP() << "this machine allows no network namespaces";
+
+    // The search is a broadcast, so the two share a network that leads nowhere else. It passes over servers at the
+    // searcher's own address.
+    const std::string wiring = "ip link set lo up; ip route add default dev lo src 127.0.0.1; exec \"$@\"";
     player host;
     player guest;
-    host.Start({"-window", "-width", "400", "-port", port});
-    guest.Start({"-window", "-width", "400", "-port", port});
+    host.Start({"-window", "-width", "320"}, {"unshare", "-rn", "sh", "-ec", wiring, "sh"});
+    guest.Start({"-window", "-width", "320", "-ip", "127.0.0.2"},
+                {"nsenter", "--preserve-credentials", "-U", "-n", "-t", std::to_string(host.engine->Id())});
 
     host.display.Do("key Down Return Down Return Return Return Return");
     host.WaitForSignOn();
@@ -95,7 +115,7 @@ TEST(Window, LosingTheFocusReleasesTheKeys)
 {
     player user;
     user.folder.Write("config.cfg", "alias +hold \"echo held\"; alias -hold \"echo let go\"; bind h +hold\n");
-    user.Start({"-window", "-width", "400", "+map", "start"});
+    user.Start({"-window", "-width", "320", "+map", "start"});
     user.WaitForSignOn();
     user.display.Do("keydown h");
     user.engine->WaitFor("held");
@@ -111,22 +131,17 @@ TEST(Window, FullScreenCoversTheDesktopAndClosingAsksFirst)
     EXPECT_TRUE(Contains(user.engine->Output(), "800x600x32 fullscreen"));
     EXPECT_TRUE(Contains(user.display.Do("getwindowgeometry " + user.window), "0,0 (screen: 0)\n  Geometry: 800x600"));
 
-    user.display.Do("key alt+F4");
-    user.display.Focus("Confirm Exit");
-    user.display.Do("key Escape");
-    user.display.Focus();
+    user.AnswerClose("Escape");
+    user.WaitForFocus(true);
     user.Keys("Down");
-
-    user.display.Do("key alt+F4");
-    user.display.Focus("Confirm Exit");
-    user.display.Do("key Return");
+    user.AnswerClose("Return");
     EXPECT_EQ(user.engine->WaitForExit(), 0);
 }
 
 TEST(Window, ASignalEndsTheProgramWhileThePromptWaits)
 {
     player user;
-    user.Start({"-window", "-width", "400", "+map", "start"});
+    user.Start({"-window", "-width", "320", "+map", "start"});
     user.WaitForSignOn();
     user.Keys("Escape Return");
     user.display.Do("key Return");
