@@ -30,7 +30,7 @@ void PlantTuft(model_t& model, const vec3& origin, int pattern, double turn)
 template <typename Plant>
 void Sow(surface_list surfaces, const model_t* model, Plant plant)
 {
-    if (surfaces.empty() || !model || !r_autograss.Enabled())
+    if (surfaces.empty() || !model || model->needload || !r_autograss.Enabled())
         return;
     const unsigned seed = CRC_Block(AsBytes(model->name)) | 1u;
     for (const bsp_surface_t* surface : surfaces) {

@@ -25,10 +25,10 @@ std::vector<vec3> IcosahedronCorners()
     return corners;
 }
 
-// The edges differ by less than a fifth in length, and the next nearest points are much further apart.
+// All edges are of one length, and the next nearest points are much further apart.
 void AddEdgeMidpoints(std::vector<vec3>& points)
 {
-    constexpr float LONGEST_EDGE = 1.35f;
+    constexpr float LONGEST_EDGE = 1.1f;
     const std::size_t count = points.size();
     float shortest = 2;
     for (std::size_t other = 1; other < count; other++)
@@ -36,7 +36,7 @@ void AddEdgeMidpoints(std::vector<vec3>& points)
     for (std::size_t a = 0; a < count; a++) {
         for (std::size_t b = a + 1; b < count; b++) {
             if (VectorLength(points[a] - points[b]) < shortest * LONGEST_EDGE)
-                points.push_back(VectorNormalized(points[a] + points[b]));
+                points.push_back((points[a] + points[b]) / 2);
         }
     }
 }
@@ -46,6 +46,7 @@ std::array<vec3, VERTEX_NORMAL_COUNT> MakeVertexNormals()
     std::vector<vec3> points = IcosahedronCorners();
     for (int step = 0; step < SUBDIVISIONS; step++)
         AddEdgeMidpoints(points);
+    std::ranges::for_each(points, VectorNormalize);
 
     auto place = points.begin();
     for (const vec3& leading : LEADING_NORMALS) {
