@@ -28,7 +28,9 @@ constexpr float AIM_RANGE = 4096;
 bool R_SunReachesSky(const vec3& eye, const vec3& sun)
 {
     constexpr vec3 INTO_THE_CEILING{0, 0, 3};
-    return CL_PointContents(TraceLine(eye, sun).endpos + INTO_THE_CEILING) == CONTENTS_SKY;
+    // A trace passes through the sky and stops at the rock behind it, so it usually ends inside the sky.
+    const vec3 end = TraceLine(eye, sun).endpos;
+    return CL_PointContents(end) == CONTENTS_SKY || CL_PointContents(end + INTO_THE_CEILING) == CONTENTS_SKY;
 }
 
 void AddSunFlares(const vec3& sun)

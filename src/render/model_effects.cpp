@@ -168,7 +168,8 @@ void Glare(clentity_t& entity)
 
 void Light(clentity_t& entity)
 {
-    CL_AddLight(LightKey(entity), entity.origin, {.radius = 350, .seconds = 0.01f, .decay = 300});
+    // The world has been drawn by now, so the light must last into the next frame, however long that takes.
+    CL_AddLight(LightKey(entity), entity.origin, {.radius = 350, .seconds = 0.1f, .decay = 300});
 }
 
 void Explosion(clentity_t& entity)
