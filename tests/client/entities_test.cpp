@@ -1,10 +1,13 @@
 // Interpolation, entity effects, dynamic lights and the client's traces.
 #include <algorithm>
+#include <utility>
 
 #include "client/entity_effects.h"
 #include "client/lights.h"
 #include "client/trace.h"
 #include "core/keys.h"
+#include "render/particles/glow_particle.h"
+#include "render/particles/particle.h"
 #include "tests/client/client_test.h"
 
 namespace {
@@ -110,6 +113,36 @@ TEST_F(Entities, EffectCodesSpinAndBob)
         EXPECT_TRUE(Near(entity.angles, row.angles, 0.02f)) << row.code;
         EXPECT_NEAR(entity.origin.z, row.lift, 0.01) << row.code;
     }
+}
+
+TEST_F(Entities, EveryEffectThatIsMadeOfParticlesSpawnsSome)
+{
+    Join();
+    const auto spawns = [](int effects, int effects2, int code, int flags) {
+        particle_pool.Clear();
+        glow_pool.Clear();
+        clentity_t entity{.origin = {20, 20, 100}, .model = cl.model_precache[PLAYER_MODEL], .effects = effects};
+        entity.effect_countdown = 9;
+        entity.trail_point = entity.previous_trail_point = entity.third_trail_point = {10, 10, 90};
+        entity.smoothed_origin = {.previous = entity.trail_point, .current = entity.origin};
+        for (int frame = 0; frame < 40; frame++) {
+            cl.oldtime = std::exchange(cl.time, cl.time + FRAME_SECONDS);
+            CL_EntityEffects(effects, effects2, code, flags, entity, 9);
+        }
+        return !particle_pool.Live().empty() || !glow_pool.Live().empty();
+    };
+
+    for (int bit = 1; bit <= 0x800; bit <<= 1) {
+        EXPECT_EQ(spawns(bit, 0, 0, 0), (bit & 0xce1) != 0) << "effect bit " << bit;
+        EXPECT_EQ(spawns(0, bit, 0, 0), (bit & 0x7f) != 0) << "second effect bit " << bit;
+        EXPECT_EQ(spawns(0, 0, 0, bit), (bit & 0xf7) != 0) << "model flag " << bit;
+    }
+    std::vector<int> codes;
+    for (int code = 0; code < 60; code++) {
+        if (spawns(0, 0, code, 0))
+            codes.push_back(code);
+    }
+    EXPECT_EQ(codes, (std::vector{6, 7, 8, 9, 10, 11, 14, 15, 16, 17, 18, 19, 21, 28, 33, 34, 36, 37, 53}));
 }
 
 TEST(Lights, AreReusedByKeyThenWhenDeadAndFade)

@@ -2,8 +2,10 @@
 #include "client/view.h"
 
 #include "client/chase.h"
+#include "client/dust.h"
 #include "client/items.h"
 #include "core/resources/hull.h"
+#include "render/gl_state.h"
 #include "render/view.h"
 #include "tests/client/client_test.h"
 
@@ -156,6 +158,33 @@ TEST_F(View, TheNearestCameraThatSeesThePlayerIsUsed)
     for (int slot = 4; slot < 100; slot++)
         ASSERT_EQ(Chase_AddCameraPoint({}), slot);
     EXPECT_EQ(Chase_AddCameraPoint({}), 0);
+}
+
+TEST_F(View, DustKeepsItsDistanceFromTheEye)
+{
+    constexpr std::size_t SPECKS = 1024;
+    const auto specks_within_range = [] {
+        constexpr int WORDS_PER_POINT = 3;
+        std::vector<GLfloat> feedback(2 * SPECKS * WORDS_PER_POINT);
+        glMatrixMode(GL_PROJECTION);
+        glLoadIdentity();
+        glOrtho(-4100, 4100, -4100, 4100, -4100, 4100);
+        glMatrixMode(GL_MODELVIEW);
+        glLoadIdentity();
+        glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_2D, feedback.data());
+        glRenderMode(GL_FEEDBACK);
+        AutoDust_Draw();
+        return static_cast<std::size_t>(glRenderMode(GL_RENDER) / WORDS_PER_POINT);
+    };
+    Run("r_autodust 1");
+    AutoDust_Update();
+    EXPECT_EQ(specks_within_range(), SPECKS);
+
+    r_viewdef.origin.x += 20000;
+    AutoDust_Update();
+    EXPECT_EQ(specks_within_range(), 0u);
+    AutoDust_Update();
+    EXPECT_EQ(specks_within_range(), SPECKS);
 }
 
 TEST_F(View, ToggleViewModeGoesRoundThreeViews)
