@@ -11,6 +11,7 @@
 #include "core/command.h"
 #include "core/console.h"
 #include "core/hunk.h"
+#include "core/scope_exit.h"
 #include "core/text.h"
 #include "sound/channels.h"
 #include "sound/mixer.h"
@@ -135,8 +136,12 @@ bool CanMix()
 
 void S_Mix()
 {
-    if (!CanMix())
+    // A message printed from here can redraw the screen, whose drawing asks for an extra update.
+    static bool mixing = false;
+    if (!CanMix() || mixing)
         return;
+    const auto guard = ScopedValue(mixing, true);
+
     if (!SNDDMA_RestoreDevice()) {
         Con_Printf("S_TransferStereo16: DS: couldn't restore buffer\n");
         S_Shutdown();
