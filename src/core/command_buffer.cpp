@@ -58,20 +58,27 @@ void RemoveFront(int size)
     command_buffer.inserted_size = std::max(command_buffer.inserted_size - size, 0);
 }
 
-// A line ends at a semicolon or line end outside quotes; a line end inside them becomes a blank. Of double quotes and
-// apostrophes, only the kind that comes first on the line counts.
+bool CommentBeginsAt(std::string_view text, std::size_t position)
+{
+    return text.substr(position).starts_with("//") && (position == 0 || COM_IsSeparator(text[position - 1]));
+}
+
+// A line ends at a semicolon or line end outside quotes; a line end inside them becomes a blank, unless they were
+// opened in a comment. Of double quotes and apostrophes, only the kind that comes first on the line counts.
 int MeasureLine(std::span<char> text)
 {
     char quote = 0;
     bool quoted = false;
+    bool in_comment = false;
     int length = 0;
     for (char& character : text) {
+        in_comment |= !quoted && CommentBeginsAt({text.data(), text.size()}, length);
         if (!quote && (character == '"' || character == '\''))
             quote = character;
         if (quote && character == quote)
             quoted = !quoted;
 
-        if (!quoted && (character == ';' || character == '\n'))
+        if ((character == ';' && !quoted) || (character == '\n' && (!quoted || in_comment)))
             break;
         if (character == '\n')
             character = ' ';

@@ -37,6 +37,7 @@ TEST_F(Commands, LinesEndOutsideQuotes)
         {"echo \"a\nb\"", "a b \n"},
         {"echo 'a' \"b;echo c", "' a ' b \nc \n"},
         {"# remark\n// remark\necho a // b\r\necho c", "a \nc \n"},
+        {"// the player's keys\necho a // 5\" long\necho b", "a \nb \n"},
         {"nonsense 1;OnConnect", "Unknown command \"nonsense\"\n"},
     });
     EXPECT_EQ(Run("echo " + std::string(2000, 'x') + ";echo next"), std::string(1018, 'x') + " \nnext \n");
