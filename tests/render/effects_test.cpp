@@ -100,21 +100,12 @@ TEST_F(Effects, EveryModelEffectShowsButNotWhileTheConsoleIsDown)
     model_t& model = *entity.model;
     model.script_effects = {0, 0, 50};  // a flare
 
-    for (const model_effect effect : {missile,        fire_lamp,
-                                      flame_trail,    large_fire,
-                                      blue_fire,      blue_fire_flicker,
-                                      fireball,       falling_flames,
-                                      big_fire,       fog_maker,
-                                      fog_maker_lite, waterfall,
-                                      spark_shower,   alien_blood,
-                                      bolt_sparks,    sun,
-                                      laser,          spike,
-                                      lamp,           gib,
-                                      candle,         laser_beam,
-                                      vore,           entity_effects,
-                                      wall_smoke,     flies,
-                                      explosion,      glare,
-                                      sparking_lamp}) {
+    for (const model_effect effect :
+         {missile,      fire_lamp,      flame_trail, large_fire,   blue_fire,      blue_fire_flicker,
+          fireball,     falling_flames, big_fire,    fog_maker,    fog_maker_lite, waterfall,
+          spark_shower, alien_blood,    bolt_sparks, sun,          laser,          spike,
+          lamp,         candle,         laser_beam,  vore,         entity_effects, wall_smoke,
+          flies,        explosion,      glare,       sparking_lamp}) {
         SCOPED_TRACE(static_cast<int>(effect));
         ClearEffects();
         entity = {.origin = AHEAD, .angles = {0, 90, 0}, .model = &model, .effect_countdown = 9};
@@ -125,6 +116,18 @@ TEST_F(Effects, EveryModelEffectShowsButNotWhileTheConsoleIsDown)
         key_dest = key_destination::game;
         ASSERT_TRUE(SomethingAppearsWithin(3000));  // the rarest comes once in 200
     }
+}
+
+TEST_F(Effects, GibsBubbleUnderWater)
+{
+    map.Texture("*water", Plain(BLACK)).Liquid(ROOM_MINS, {256, 256, 64});
+    Enter();
+    Run("r_autofogwater 0; r_autobubbleglobal 0");
+    clentity_t& gib = Place("progs/fx_any.mdl", AHEAD);
+    gib.model->effect = model_effect::gib;
+    EXPECT_FALSE(SomethingAppearsWithin(5));
+    gib.origin.z = 32;
+    EXPECT_TRUE(SomethingAppearsWithin(100));
 }
 
 TEST_F(Effects, EachEntityKeepsOneLightOfItsOwnThatReachesTheWorld)
