@@ -11,8 +11,11 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// The engine rewrites it when a player saves the video mode, so only a missing one is supplied.
-constexpr std::string_view VIDEO_MODE_FILE = "scripts/startup.txt";
+// The engine keeps a player's settings in these, so only a missing one is supplied.
+bool BelongsToThePlayer(std::string_view name)
+{
+    return name == "config.cfg" || name == "scripts/startup.txt";
+}
 
 std::string ReadText(const fs::path& path)
 {
@@ -73,7 +76,7 @@ int main(int argc, char** argv)
     try {
         for (const auto& [name, bytes] : MakeGame(argv[1])) {
             const fs::path path = fs::path(argv[2]) / name;
-            if (name != VIDEO_MODE_FILE || !fs::exists(path))
+            if (!BelongsToThePlayer(name) || !fs::exists(path))
                 SaveFile(path.string(), bytes);
         }
     } catch (const std::exception& error) {
