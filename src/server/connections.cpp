@@ -3,7 +3,6 @@
 #include "server/connections.h"
 
 #include <algorithm>
-#include <memory>
 
 #include "core/console.h"
 #include "core/error.h"
@@ -28,17 +27,11 @@ constexpr int UNANNOUNCED_FRAGS = -999999;
 constexpr double FLUSH_SECONDS = 3;
 constexpr double DISCONNECT_SECONDS = 5;
 
-void ClearSlot(client_t& client)
-{
-    std::destroy_at(&client);
-    std::construct_at(&client);
-}
-
 void SV_ConnectClient(client_t& client, vsocket* connection)
 {
     Con_DPrintf("Client %s connected\n", connection->address);
     const auto restored_parms = client.spawn_parms;
-    ClearSlot(client);
+    SV_Renew(client);
     client.active = true;
     client.connection = connection;
     client.edict = SV_EntityOfSlot(client);
@@ -181,6 +174,7 @@ void SV_RemoveClient(client_t& client, bool crash)
     NET_Close(client.connection);
     net_activeconnections--;
     client.connection = nullptr;
+    SV_Renew(client.message);
     client.active = client.spawned = false;
     client.name[0] = '\0';
     client.colors = 0;
@@ -206,7 +200,7 @@ void SV_DismissClients()
     for (client_t& client : sv_persistent.slots) {
         if (client.active)
             SV_RemoveClient(client, false);
-        ClearSlot(client);
+        SV_Renew(client);
     }
 }
 

@@ -1,7 +1,17 @@
 // Clients coming and going.
 #pragma once
 
+#include <memory>
+
 #include "server/server.h"
+
+// Returns a record to its initial state. Those that hold buffers cannot be assigned.
+template <typename T>
+void SV_Renew(T& record)
+{
+    std::destroy_at(&record);
+    std::construct_at(&record);
+}
 
 // Gives every waiting connection a slot and starts its sign-on.
 void Host_CheckForNewClients();

@@ -55,7 +55,8 @@ void Host_SetMaxClients()
 {
     sv_persistent.max_clients = RequestedMaxClients();
     const std::size_t count = std::max(sv_persistent.max_clients, MIN_CLIENT_SLOTS);
-    auto* slots = static_cast<client_t*>(Hunk_AllocName(static_cast<std::int64_t>(count * sizeof(client_t)), "clients"));
+    auto* slots =
+        static_cast<client_t*>(Hunk_AllocName(static_cast<std::int64_t>(count * sizeof(client_t)), "clients"));
     std::uninitialized_default_construct_n(slots, count);
     sv_persistent.slots = {slots, count};
     Cvar_SetValue(deathmatch, sv_persistent.max_clients > 1 ? 1 : 0);
@@ -64,8 +65,7 @@ void Host_SetMaxClients()
 void SV_ClearLevel()
 {
     PR_UnloadGameLogic();
-    std::destroy_at(&sv);
-    std::construct_at(&sv);
+    SV_Renew(sv);
 }
 
 bool SV_GameIsRunning()

@@ -1,6 +1,7 @@
 // Levels starting and ending, clients signing on and leaving, and what a client cannot do to the others.
 
 #include "core/host_state.h"
+#include "core/random.h"
 #include "net/net.h"
 #include "tests/support/level_test.h"
 
@@ -149,6 +150,34 @@ TEST_F(Connection, AChatFloodCostsNobodyElseTheGame)
     for (int count = 0; count < 80; count++)
         pest.SendUnreliable(AsBytes(chat));
     Play(5);
+    EXPECT_TRUE(sv_persistent.slots[0].spawned);
+}
+
+TEST_F(Connection, TheSampleGameOutlastsCommandsInAnyOrder)
+{
+    StartLevel();
+    folder.Remove("progs.dat");
+    folder.Remove(BOX_MODEL);
+    folder.AddSampleGame();
+    Run("coop 1; map start");
+    protocol_client& witness = Join("ann");
+
+    const names commands{"spawn", "begin", "prespawn", "kill", "pause", "god",      "noclip", "fly",     "status",
+                         "ping",  "name",  "color",    "give", "say",   "say_team", "tell",   "upgrade", "kick"};
+    const names words{"", " -1", " 2", " h", " 99999999999", " \"", " '", " %n%s", " \n", " \x80"};
+    const auto any = [](const names& list) { return list[COM_Rand() % list.size()]; };
+    COM_SeedRandom(7);
+    for (int visit = 0; visit < 25; visit++) {
+        protocol_client& visitor = NewClient();
+        visitor.signs_on = false;
+        ASSERT_TRUE(visitor.Connect());
+        for (int count = 0; count < 20; count++) {
+            visitor.Command(any(commands) + any(words) + any(words));
+            Play(1);
+        }
+        visitor.SendUnreliable(std::vector<byte>{clc_disconnect});
+    }
+    witness.WaitDatagrams(1);
     EXPECT_TRUE(sv_persistent.slots[0].spawned);
 }
 
