@@ -11,6 +11,7 @@
 #include "core/filesystem.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
+#include "core/scope_exit.h"
 #include "core/text.h"
 #include "host/command_handlers.h"
 #include "server/server.h"
@@ -213,6 +214,14 @@ void Host_Load_f()
 {
     if (!Host_CommandIsLocal())
         return;
+
+    // The menu has shown the plaque, and a file that is refused starts no sign-on that would take it away.
+    bool restored = false;
+    const scope_exit end_plaque([&] {
+        if (!restored)
+            SCR_HideLoadingPlaque();
+    });
+
     const std::optional<std::string> path = SavePath("load <savename> : load a game\n");
     if (!path)
         return;
@@ -230,7 +239,8 @@ void Host_Load_f()
     const std::optional<save_header> header = TakeHeader(text);
     if (!header)
         return Con_Printf("%s is damaged: its header is incomplete\n", path->c_str());
-    if (!RestoreLevel(*header, text.data(), *path))
+    restored = RestoreLevel(*header, text.data(), *path);
+    if (!restored)
         return;
 
     if (!dedicated_mode) {

@@ -112,8 +112,9 @@ std::optional<std::vector<byte>> EncodePNG(frame_pixels frame)
     return file;
 }
 
-// The folder is below the game folder.
-void SaveShot(std::string_view folder, const char* extension, encoder encode, const char* failure)
+// The folder is below the game folder. A format may have a message of its own for a file that could not be written.
+void SaveShot(std::string_view folder, const char* extension, encoder encode, const char* failure,
+              const char* write_failure = nullptr)
 {
     const std::optional<std::string> prefix =
         COM_GamePath(folder.empty() ? "vantorel_" : std::string(folder) + "/vantorel_");
@@ -123,9 +124,10 @@ void SaveShot(std::string_view folder, const char* extension, encoder encode, co
             continue;
 
         const std::optional<std::vector<byte>> file = encode(ReadFrame());
-        if (!file || !COM_WriteFilePath(path, *file))
-            break;
-        Con_Printf("Wrote %s\n", std::string(COM_SkipPath(path)).c_str());
+        if (file && COM_WriteFilePath(path, *file))
+            Con_Printf("Wrote %s\n", std::string(COM_SkipPath(path)).c_str());
+        else
+            Con_Printf("%s", write_failure ? write_failure : failure);
         return;
     }
     Con_Printf("%s", failure);
@@ -141,7 +143,8 @@ void SCR_ScreenShot_f()
 
 void SCR_JPGScreenShot_f()
 {
-    SaveShot(SHOTS_FOLDER, "jpg", EncodeJPEG, "SCR_ScreenShot_f: Couldn't create a JPG file\n");
+    SaveShot(SHOTS_FOLDER, "jpg", EncodeJPEG, "SCR_ScreenShot_f: Couldn't create a JPG file\n",
+             "SCR_JPGScreenShot_f: Couldn't create a file\n");
 }
 
 void SCR_ScreenShotPNG_f()

@@ -118,6 +118,22 @@ TEST_F(Menus, AGameIsSavedToASlotAndLoadedFromIt)
     EXPECT_EQ(cls.signon, SIGNON_COMPLETE);
 }
 
+TEST_F(Menus, ALoadOrAGameThatFailsDoesNotLeaveTheScreenFrozen)
+{
+    folder.Write("s0.sav", "not a saved game");
+    folder.Write("scripts/levels.txt", "episode Lost level nowhere Nowhere");
+    StartOnLoopback();
+    EnterMap("start");
+    Run("menu_load");
+    Press(K_ENTER);
+    EXPECT_FALSE(screen_updates_disabled);
+
+    OpenLan(false);
+    Press({K_ENTER, K_ENTER});
+    EXPECT_FALSE(SV_IsActive());
+    EXPECT_FALSE(screen_updates_disabled);
+}
+
 TEST_F(Menus, SettingsStepWithinTheirLimits)
 {
     StartScreen({"-simsound"});

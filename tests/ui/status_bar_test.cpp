@@ -1,13 +1,16 @@
 // The status bar and the score screens, drawn from a WAD in which every picture has a colour of its own.
 #include "ui/status_bar.h"
 
+#include <algorithm>
 #include <sstream>
 
 #include "client/items.h"
 #include "client/state.h"
+#include "client/temp_entities.h"
 #include "core/text.h"
 #include "render/screen.h"
 #include "sample/writers/archives.h"
+#include "sound/channels.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -193,6 +196,27 @@ TEST_F(StatusBar, FragListsRankPlayersAndKeepEqualsInSlotOrder)
         y += 10;
     }
     EXPECT_EQ(GlyphAt(232, 90), 12);
+}
+
+TEST_F(StatusBar, TheHeartBeatsFasterAndLouderAsHealthFalls)
+{
+    Start({"-simsound"});
+    Run("r_hearthbeat 1");
+    for (const auto& [health, beats, loudness] : {std::tuple{50, 5, 0.5}, {25, 10, 0.8}, {1000, 1, 0.3}, {0, 0, 0.0}}) {
+        cl.stats[STAT_HEALTH] = health;
+        S_StopAllSounds(true);
+
+        // Every case turns the clock back, as a new level does.
+        const double start = cl.time - 30;
+        for (int frame = 0; frame < 60; frame++) {
+            cl.time = start + frame * 0.03;
+            Paint(Sbar_Draw);
+        }
+        EXPECT_NEAR(std::ranges::count(channels.Dynamic(), cl_effect_sounds.heartbeat, &channel_t::sfx), beats,
+                    beats / 10)
+            << health;
+        EXPECT_NEAR(channels.Dynamic().front().master_volume, loudness * FULL_VOLUME, 1) << health;
+    }
 }
 
 TEST_F(StatusBar, TheDeadAndTheIntermissionSeeTheLevelsStatistics)
