@@ -61,7 +61,7 @@ std::vector<int8_t> WaveOf(const instrument& voice)
 
 void AddMusic(game_files& files)
 {
-    tracker_module tune{.title = "Lanternfall"};
+    tracker_module tune;  // untitled: the engine would print a title with no line break after it
     for (const instrument& voice : INSTRUMENTS)
         tune.instruments.push_back({voice.name, WaveOf(voice), voice.volume});
     for (const bar& music : BARS)
