@@ -217,7 +217,7 @@ TEST_F(HostCommand, ListingsHaveThreeColumns)
     EXPECT_EQ(Run("hr"), '\x1d' + std::string(26, '\x1e') + "\x1f\n");
 }
 
-TEST_F(HostCommand, AClientStartsAMapAndLooksThroughAModelsFrames)
+TEST_F(HostCommand, AClientStartsAMapViewsAModelAndChangesLevel)
 {
     map.Entity("viewthing", {200, 0, 50});
     WriteTestLevel(folder, "hall", map, "void viewthing() { thing(); }");
@@ -245,6 +245,13 @@ TEST_F(HostCommand, AClientStartsAMapAndLooksThroughAModelsFrames)
     EXPECT_TRUE(
         Contains(Run("startdemos 1 2 3 4 5 6 7 a_name_of_many_letters 9"), "Max 8 demos in demoloop\n\n8 demo(s)"));
     EXPECT_STREQ(cls.demos[7], "a_name_of_many_");
+
+    Run("toggleconsole");
+    EDICT_NUM(1)->fields.health = 42;
+    Run("changelevel hall");
+    RunFrames(10);
+    EXPECT_EQ(cls.signon, SIGNON_COMPLETE);
+    EXPECT_EQ(cl.stats[STAT_HEALTH], 42);
 
     Run("changelevel nowhere");
     RunFrames(2);
