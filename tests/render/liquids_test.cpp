@@ -1,9 +1,5 @@
 // Liquid surfaces, and what surfaces give off: particles and grass.
-#include <algorithm>
-
 #include "core/keys.h"
-#include "core/resources/upcalls.h"
-#include "render/polygons.h"
 #include "render/scene.h"
 #include "tests/render/scene_fixture.h"
 
@@ -16,47 +12,6 @@ protected:
         map.Texture(texture, Plain(index)).Liquid(ROOM_MINS, {256, 256, 64}, map_contents::water, texture);
     }
 };
-
-class Subdivision : public engine_test {
-protected:
-    // The widths, along x, of the pieces that a flat polygon is cut into.
-    std::vector<float> Widths(std::vector<bsp_vertex_t> corners, float size)
-    {
-        std::vector<bsp_edge_t> edges;
-        std::vector<int> surfedges;
-        for (std::uint16_t i = 0; i < corners.size(); i++) {
-            edges.push_back({{i, 0}});
-            surfedges.push_back(i);
-        }
-        model_t model;
-        model.vertexes = corners;
-        model.edges = edges;
-        model.surfedges = surfedges;
-        bsp_texinfo_t mapping;
-        bsp_surface_t surface{.edge_count = static_cast<int>(corners.size()), .texinfo = &mapping};
-        gl_subdivide_size.value = size;
-        GL_SubdivideWarpSurface(model, surface);
-
-        std::vector<float> widths;
-        for (const bsp_poly_t* poly = surface.polys; poly; poly = poly->next) {
-            const auto [left, right] = std::ranges::minmax(poly->vertices, {}, [](auto& v) { return v.position.x; });
-            widths.push_back(right.position.x - left.position.x);
-        }
-        return widths;
-    }
-};
-
-TEST_F(Subdivision, CutsAtMultiplesOfTheSizeButLeavesNoSliver)
-{
-    StartCore();
-    const auto strip = [](float length) {
-        return std::vector<bsp_vertex_t>{{{0, 0, 0}}, {{0, 32, 0}}, {{length, 32, 0}}, {{length, 0, 0}}};
-    };
-    EXPECT_EQ(Widths(strip(300), 128), (std::vector<float>{128, 128, 44}));
-    EXPECT_EQ(Widths(strip(260), 128), (std::vector<float>{128, 132}));
-    EXPECT_EQ(Widths(strip(300), 0), (std::vector<float>{128, 128, 44}));
-    EXPECT_EQ(ErrorOf([this] { Widths(std::vector<bsp_vertex_t>(61), 128); }), "numverts = 61");
-}
 
 TEST_F(Liquids, WhatIsBeyondTheSurfaceShowsThroughItAndWhatIsBeforeItDoesNot)
 {

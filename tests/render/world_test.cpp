@@ -7,6 +7,7 @@
 #include "render/gl_state.h"
 #include "render/lighting.h"
 #include "render/particles/particles.h"
+#include "render/renderer.h"
 #include "render/scene.h"
 #include "tests/render/scene_fixture.h"
 
@@ -112,6 +113,13 @@ TEST_F(World, SurfacesInEveryLightmapBlockKeepTheirOwnLight)
     }
 }
 
+TEST_F(World, ALightmapThatFitsNoBlockEndsTheGame)
+{
+    Enter();
+    cl.worldmodel->surfaces[0].extents = {127 * 16, 16};
+    EXPECT_TRUE(Contains(ErrorOf(R_NewMapReset), "AllocBlock: full, 512 unable to find room for 128 by 2 lightmap"));
+}
+
 TEST_F(World, EachTextureIsBoundOnceHoweverItsSurfacesAlternate)
 {
     map.ambient = {1, 1, 1};
@@ -162,6 +170,16 @@ TEST_F(World, ABrushEntityIsTurnedBlendedAndLitWhereItStands)
     EXPECT_TRUE(Shows(See(), {64, 64, 64 + 120}, 6));
     panel.alpha = 0.5f;
     EXPECT_TRUE(Shows(See(), {32, 32, 92}, 6));
+}
+
+TEST_F(World, ALiquidTextureCoversTheWholeOfABrushEntity)
+{
+    map.ambient = {0.25f, 0.25f, 0.25f};
+    map.Texture("*water", Plain(BLUE)).BrushEntity(UNSPAWNED).Box({200, -100, 32}, {216, 100, 224}, "*water");
+    Enter();
+    Place("*1", {});
+    for (const vec3& corner : {vec3{200, -90, 40}, vec3{200, 90, 210}})
+        EXPECT_TRUE(Shows(See(corner), BLUE));
 }
 
 TEST_F(World, TheHolesOfAVersion30GrateHideNothing)
