@@ -24,7 +24,11 @@ public:
     void Add(const T& record) { storage[count++] = record; }
 
     // Drops the records whose `ended` is set.
-    void Sweep() { count -= std::ranges::remove_if(Live(), &T::ended).size(); }
+    void Sweep()
+    {
+        const std::span<T> live = Live();
+        count = std::remove_if(live.begin(), live.end(), [](const T& record) { return record.ended; }) - live.begin();
+    }
 
 private:
     std::span<T> storage;
