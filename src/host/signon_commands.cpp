@@ -23,7 +23,8 @@ void AnnounceStage(client_t& client, signon_stage stage)
     client.send_signon = true;
 }
 
-void PutInGame(client_t& client)
+// False when the game logic has kicked the client instead.
+bool PutInGame(client_t& client)
 {
     edict_t* player = client.edict;
     ED_ClearFields(player);
@@ -33,10 +34,14 @@ void PutInGame(client_t& client)
 
     pr_globals->spawn_parms = client.spawn_parms;
     SV_RunSlot(pr_globals->connect_fn, player);
+    if (!client.active)
+        return false;
+
     // A player who has come along from the level before is no news.
     if (Sys_Seconds() - client.connection->connect_time <= sv.time)
         Sys_Printf("%s entered the game\n", client.name);
     SV_RunSlot(pr_globals->put_in_server_fn, player);
+    return client.active;
 }
 
 void WriteLevelState(sizebuf& message)
@@ -70,8 +75,12 @@ void WritePlayerState(sizebuf& message, edict_t* player)
     SV_WriteClientData(player, message);
 }
 
-void StuffSettings()
+void StuffSettings(const client_t& client)
 {
+    // A client that kept `impaim` from its menu or another server would be misread and dropped at its first move. The
+    // local one shares the server's variable.
+    if (!impaim.Enabled() && client.connection->driver != NET_DRIVER_LOOPBACK)
+        SV_ExecOnClient("impaim 0\n");
     SV_StuffToClient(impaim.Enabled() ? "impaim 1;echo improved aim enabled\n" : "echo improved aim disabled\n");
 
     const char* map = sv.map_name;
@@ -106,12 +115,12 @@ void Host_Spawn_f()
     SZ_Clear(client.message);
     if (sv.loadgame)
         sv.paused = false;
-    else
-        PutInGame(client);
+    else if (!PutInGame(client))
+        return;
     WriteLevelState(client.message);
     WritePlayerState(client.message, client.edict);
     AnnounceStage(client, SIGNON_GAME_STATE);
-    StuffSettings();
+    StuffSettings(client);
 }
 
 void Host_Begin_f()

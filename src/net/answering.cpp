@@ -1,5 +1,6 @@
 // The server's side of the control protocol: it answers queries and takes new connections.
 #include "core/console.h"
+#include "core/resources/upcalls.h"
 #include "core/text.h"
 #include "net/datagram.h"
 #include "net/driver.h"
@@ -23,7 +24,7 @@ void AnswerServerInfo(const control_link& link)
     Control_Begin(REPLY_SERVER_INFO);
     MSG_WriteString(net_message, link.lan->addr_to_string(Control_OwnAddress(link)));
     MSG_WriteString(net_message, hostname.string);
-    MSG_WriteString(net_message, SV_LevelName());
+    MSG_WriteString(net_message, SV_MapName());
     MSG_WriteByte(net_message, net_activeconnections);
     MSG_WriteByte(net_message, SV_MaxClients());
     MSG_WriteByte(net_message, NET_PROTOCOL_VERSION);

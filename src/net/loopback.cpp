@@ -6,6 +6,7 @@
 #include "core/byte_reader.h"
 #include "core/console.h"
 #include "core/host_state.h"
+#include "core/resources/upcalls.h"
 #include "core/text.h"
 #include "core/upcalls.h"
 #include "net/driver.h"
@@ -85,7 +86,7 @@ void Loop_SearchForHosts(bool)
     server_list_entry_t& entry = server_list.entries[0];
     entry = {.users = net_activeconnections, .max_users = SV_MaxClients(), .driver = net_driver_level};
     COM_StrCopy(entry.name, NET_HostIsUnnamed() ? LOOP_HOST_NAME : hostname.string);
-    COM_StrCopy(entry.map, SV_LevelName());
+    COM_StrCopy(entry.map, SV_MapName());
     COM_StrCopy(entry.connect_name, LOOP_HOST_NAME);
 }
 

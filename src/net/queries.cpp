@@ -4,11 +4,10 @@
 #include "net/datagram.h"
 #include "net/packet.h"
 #include "net/poll.h"
+#include "net/protocol.h"
 #include "net/server_list.h"
 
 namespace {
-
-constexpr int MOST_PLAYERS = 16;
 
 // Either query waits for two seconds: the first for all its replies, the second for each.
 constexpr double PLAYER_POLL_SECONDS = 0.1;
@@ -137,7 +136,7 @@ void Datagram_Test_f()
         return;
 
     const server_list_entry_t* listed = ListedRemoteServer(host.c_str());
-    for (int number = 0; number < (listed ? listed->max_users : MOST_PLAYERS); number++) {
+    for (int number = 0; number < (listed ? listed->max_users : MAX_CLIENTS); number++) {
         Control_Begin(REQUEST_PLAYER_INFO);
         MSG_WriteByte(net_message, number);
         Control_Send(player_query.link);

@@ -12,9 +12,6 @@ int SV_ClientSlotLimit();
 int SV_MaxClients();
 void SV_SetMaxClients(int count);
 
-// Empty while no level runs.
-const char* SV_LevelName();
-
 struct net_player {
     vsocket* connection = nullptr;
     const char* name = "";

@@ -93,7 +93,7 @@ void WriteStatus(const edict_t* player, sizebuf& message)
     MSG_WriteByte(message, ActiveWeaponByte(player));
 }
 
-// The three send routines are false when the connection has failed.
+// This and the next three are false when the connection has failed.
 bool SV_SendDatagram(const client_t& client)
 {
     fixed_sizebuf<MAX_DATAGRAM> datagram;
@@ -127,10 +127,6 @@ bool SendReliable(client_t& client)
 
 bool Serve(client_t& client)
 {
-    if (SV_MessageOutgrown(client)) {
-        Con_Printf("Too much is waiting to be sent to %s\n", client.name);
-        return false;
-    }
     if (client.spawned)
         return SV_SendDatagram(client) && SendReliable(client);
     if (client.send_signon)
@@ -195,8 +191,14 @@ void SV_SendClientMessages()
     if (std::any_of(clients.begin(), clients.end(), [](const client_t& client) { return client.spawned; }))
         SV_EncodeEntityUpdates();
     for (client_t& client : clients) {
-        if (client.active && !Serve(client))
+        if (!client.active)
+            continue;
+        if (SV_MessageOutgrown(client)) {
+            Con_Printf("Too much is waiting to be sent to %s\n", client.name);
+            SV_RemoveClient(client, false);
+        } else if (!Serve(client)) {
             SV_RemoveClient(client, true);
+        }
     }
     SV_UpdateEntityFrame();
 }

@@ -3,6 +3,7 @@
 #include "server/connections.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/console.h"
 #include "core/error.h"
@@ -65,7 +66,7 @@ void SayGoodbye(client_t& client)
         if (!SV_MessageOutgrown(client))
             NET_SendMessage(client.connection, client.message);
     }
-    if (sv.active && client.spawned) {
+    if (std::exchange(client.spawned, false) && sv.active) {
         const auto serving = ScopedValue(host_client, &client);
         const auto keep_self = ScopedValue(pr_globals->self, pr_globals->self);
         SV_RunSlot(pr_globals->disconnect_fn, client.edict);
@@ -170,6 +171,9 @@ void SV_RemoveClient(client_t& client, bool crash)
 {
     if (!crash)
         SayGoodbye(client);
+    // The game logic can execute commands, so it may have kicked the client on hearing of its going.
+    if (!client.active)
+        return;
 
     NET_Close(client.connection);
     net_activeconnections--;

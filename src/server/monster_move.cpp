@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "core/random.h"
+#include "core/resources/terrain.h"
 #include "server/variables.h"
 #include "server/vm/entity_motion.h"
 #include "server/world.h"
@@ -38,7 +39,9 @@ constexpr float NO_DIRECTION = -1;
 // A target nearer than this along an axis is not chased along that axis.
 constexpr float CHASE_DEAD_ZONE = 10;
 
-// By whether the target lies towards -x, then by whether it lies towards -y.
+// By whether the target lies towards -x, towards -y, or first the one and then the other.
+constexpr float YAWS_ALONG_X[2] = {0, 180};
+constexpr float YAWS_ALONG_Y[2] = {90, 270};
 constexpr float DIAGONALS[2][2] = {{45, 315}, {135, 225}};
 constexpr float NARROW_DIAGONALS[2][2] = {{23, 337}, {157, 203}};
 constexpr float NARROW_DIAGONALS_LEVEL = 2;  // mod_smartroute must be above this for them
@@ -62,17 +65,18 @@ bool LineIsClear(const vec3& from, const vec3& to)
     return TraceLine(from, to).fraction == 1;
 }
 
-// The height of the ground within two steps under a point of the entity's underside.
+// The height of the brush or, failing that, the terrain within two steps under a point of the entity's underside.
 std::optional<float> GroundUnder(edict_t* entity, const vec3& point)
 {
     const vec3 bottom = point - vec3{0, 0, 2 * sv_stepheight.value};
     const trace_t trace = SV_ProbeBrushes(entity, point, bottom);
-    if (trace.fraction == 1)
-        return std::nullopt;
-    if (!SV_TerrainCollides())
+    if (trace.fraction < 1)
         return trace.endpos.z;
-    const trace_t terrain = SV_ClipToTerrain(entity, point, bottom);
-    return terrain.fraction == 1 ? std::nullopt : std::optional(std::min(trace.endpos.z, terrain.endpos.z));
+
+    trace_t terrain;
+    if (SV_TerrainCollides())
+        Env_ClipTrace(nullptr, 0, point, bottom, terrain);
+    return terrain.end_contents == CONTENTS_SOLID ? std::optional(terrain.endpos.z) : std::nullopt;
 }
 
 // A point from which the enemy can be seen again, if one can be found, and otherwise the enemy itself.
@@ -196,8 +200,8 @@ struct direction_search {
     {
         const bool back_x = offset.x < 0;
         const bool back_y = offset.y < 0;
-        float first = std::abs(offset.x) > CHASE_DEAD_ZONE ? (back_x ? HALF_TURN : 0) : NO_DIRECTION;
-        float second = std::abs(offset.y) > CHASE_DEAD_ZONE ? HALF_TURN * (back_y ? 1.5f : 0.5f) : NO_DIRECTION;
+        float first = std::abs(offset.x) > CHASE_DEAD_ZONE ? YAWS_ALONG_X[back_x] : NO_DIRECTION;
+        float second = std::abs(offset.y) > CHASE_DEAD_ZONE ? YAWS_ALONG_Y[back_y] : NO_DIRECTION;
 
         if (first != NO_DIRECTION && second != NO_DIRECTION) {
             if (mod_smartroute.value > NARROW_DIAGONALS_LEVEL && Try(NARROW_DIAGONALS[back_x][back_y]))

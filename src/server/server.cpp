@@ -116,11 +116,6 @@ const char* SV_MapName()
     return sv.map_name;
 }
 
-const char* SV_LevelName()
-{
-    return sv.active ? sv.map_name : "";
-}
-
 int SV_ClientSlotLimit()
 {
     return static_cast<int>(sv_persistent.slots.size());

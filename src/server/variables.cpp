@@ -48,8 +48,13 @@ cvar gamedir{.name = "gamedir", .string = "ko1"};
 
 void SV_RegisterVariables()
 {
-    Cvar_RegisterVariables({&sv_maxvelocity, &sv_gravity, &sv_friction, &edgefriction, &sv_stopspeed, &sv_maxspeed, &sv_accelerate, &sv_idealpitchscale, &sv_aim, &sv_nostep, &mod_smartroute, &sp_nofarsound, &impaim, &sv_stepheight, &sv_jumpstep});
+    Cvar_RegisterVariables({&sv_maxvelocity, &sv_gravity, &sv_friction, &edgefriction, &sv_stopspeed, &sv_maxspeed,
+                            &sv_accelerate, &sv_idealpitchscale, &sv_aim, &sv_nostep});
+    Cvar_RegisterVariables({&mod_smartroute, &sp_nofarsound, &impaim, &sv_stepheight, &sv_jumpstep});
     Cvar_RegisterVariables({&sv_skyvalue, &sv_skydim, &sv_skyspeedscale, &sv_skyflattern});
-    Cvar_RegisterVariables({&r_autolava, &r_autohell, &r_autotele, &r_autosnow, &r_autorain, &r_autometeor, &r_autofogwater, &r_autofogfog, &r_autowindx, &r_autowindy, &r_autowindz, &r_autobubbleglobal, &r_autolightday, &r_autozing, &r_autobubbles, &r_autofoot, &r_beamadjust, &r_autograss, &r_grassdensity, &r_grasspeed, &r_hearthbeat, &gamedir});
+    Cvar_RegisterVariables({&r_autolava, &r_autohell, &r_autotele, &r_autosnow, &r_autorain, &r_autometeor,
+                            &r_autofogwater, &r_autofogfog, &r_autowindx, &r_autowindy, &r_autowindz});
+    Cvar_RegisterVariables({&r_autobubbleglobal, &r_autolightday, &r_autozing, &r_autobubbles, &r_autofoot,
+                            &r_beamadjust, &r_autograss, &r_grassdensity, &r_grasspeed, &r_hearthbeat, &gamedir});
     Cvar_Set(gamedir, com_gamedir);
 }

@@ -189,6 +189,22 @@ TEST_F(Demo, TheLoopGoesRoundUntilADemoIsMissing)
     EXPECT_FALSE(cls.demo_playback || screen_updates_disabled);
 }
 
+TEST_F(Demo, AStoppedLoopIsTakenUpAgain)
+{
+    folder.Write("a.dem", Finished(WalkDemo(30)));
+    Start();
+    Run("startdemos a");
+    RunFrames(2);
+    ASSERT_TRUE(cls.demo_playback);
+
+    Run("stopdemo");
+    RunFrames(2);
+    EXPECT_FALSE(cls.demo_playback || CL_IsConnected());
+    Run("demos");
+    RunFrames(2);
+    EXPECT_TRUE(cls.demo_playback);
+}
+
 TEST_F(Demo, AnArchiveIsUnpackedPlayedAndClearedAway)
 {
     const std::string name = "-v1.2 $(touch hacked)";

@@ -51,7 +51,7 @@ TEST_F(Connection, TheSignOnDescribesTheLevel)
     EXPECT_EQ(level.stats[STAT_TOTALMONSTERS], 12);
     EXPECT_EQ(level.players[0].name, "ann");
     EXPECT_EQ(ann.level.players[1].name, "bob");
-    EXPECT_EQ(bob.stuffed, "echo improved aim disabled\nOnConnect;set level hall;exec maps/cfgs/hall.cfg;\n");
+    EXPECT_EQ(bob.stuffed, "impaim 0\necho improved aim disabled\nOnConnect;set level hall;exec maps/cfgs/hall.cfg;\n");
 }
 
 TEST_F(Connection, ASignOnOfTwoThousandEntitiesArrivesWhole)
@@ -139,6 +139,30 @@ TEST_F(Connection, AClientThatLetsItsMessagePileUpIsDroppedAlone)
     EXPECT_FALSE(sv_persistent.slots[1].active);
     EXPECT_TRUE(sv_persistent.slots[0].spawned);
     EXPECT_EQ(ann.level.players[1].name, "");
+    EXPECT_EQ(EDICT_NUM(2)->fields.solid, SOLID_NOT) << "its body is not left standing";
+}
+
+TEST_F(Connection, TheGameLogicMayKickAPlayerAsItComesOrGoes)
+{
+    StartLevel(R"(void Kick() { ExecuteCommand("kick bob\n"); })");
+    protocol_client& ann = Join("ann");
+
+    pr_globals->disconnect_fn = Function("Kick");
+    Join("bob").SendUnreliable(std::vector<byte>{clc_disconnect});
+    Play(2);
+    EXPECT_EQ(net_activeconnections, 1);
+
+    for (function_t* slot : {&pr_globals->put_in_server_fn, &pr_globals->connect_fn}) {
+        *slot = Function("Kick");
+        protocol_client& bob = NewClient();
+        bob.signs_on = false;
+        ASSERT_TRUE(bob.Connect());
+        bob.Command("name bob");
+        bob.Command("spawn");
+        bob.WaitForText("Kicked by Console\n");
+        EXPECT_EQ(net_activeconnections, 1);
+    }
+    ann.WaitDatagrams(1);
 }
 
 TEST_F(Connection, AChatFloodCostsNobodyElseTheGame)

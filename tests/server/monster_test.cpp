@@ -1,6 +1,7 @@
 // Monsters' steps and chases.
 
 #include "core/random.h"
+#include "core/resources/terrain.h"
 #include "server/monster_move.h"
 #include "tests/support/level_test.h"
 
@@ -45,6 +46,23 @@ TEST_F(Monster, TakesStairsOf18AndKeepsOffLedges)
     SV_SetFlag(monster, FL_PARTIALGROUND);
     EXPECT_TRUE(SV_MonsterStep(monster, {60, 0, 0}, true));
     EXPECT_FALSE(SV_HasFlag(monster, FL_ONGROUND));
+}
+
+TEST_F(Monster, EitherABrushOrTheTerrainIsGroundEnough)
+{
+    // The terrain is level at 100 x 2 = 200 units, and the stair stands on a platform above it.
+    folder.Write("maps/hall.raw", std::string(TERRAIN_SIZE * TERRAIN_SIZE, 100));
+    map.Box({0, -50, 380}, {300, 50, 400}).Box({100, -50, 400}, {300, 50, 416});
+    StartLevel();
+    Run("env_engine 1; env_x -2000; env_y -2000; env_z 0; env_sx 10; env_sy 10; env_sz 2; loadenv maps/hall.raw");
+    ASSERT_TRUE(SV_TerrainCollides());
+
+    edict_t* monster = AddMonster({80, 0, 400 + STANDING_HEIGHT});
+    EXPECT_TRUE(SV_MonsterStep(monster, {10, 0, 0}, true)) << "half on the stair";
+    for (const auto& [height, stands] : {std::pair{210.0f, true}, {260.0f, false}}) {
+        Place(monster, {600, 0, height + STANDING_HEIGHT});
+        EXPECT_EQ(SV_StandsOnGround(monster), stands) << height;
+    }
 }
 
 TEST_F(Monster, FliersHoverOverTheirPreyAndSwimmersStayInTheWater)

@@ -1,5 +1,7 @@
 // What clients are told about entities, sounds and themselves, and what the engine does to entities after each frame.
 
+#include "core/random.h"
+#include "server/client_output.h"
 #include "server/entity_frame.h"
 #include "server/entity_updates.h"
 #include "server/messages.h"
@@ -36,6 +38,61 @@ TEST_F(Updates, AnUpdateHasTheDocumentedBytes)
     SV_EncodeEntityUpdates();
     SV_WriteEntities(viewer, message);
     EXPECT_EQ(bytes(message.data, message.data + message.cursize), (bytes{0x83, 0x40, 44, 1, 80, 0}));
+}
+
+TEST_F(Updates, AFullUpdateAndFullClientDataHaveTheDocumentedBytes)
+{
+    StartLevel();
+    edict_t* player = EDICT_NUM(1);
+    entity_fields& fields = player->fields;
+    fields.origin = {1, 2, 3};
+    fields.angles = {45, 90, 135};
+    fields.move_type = MOVETYPE_STEP;
+    fields.model_index = 7;
+    fields.frame = 0x0908;
+    fields.colormap = 10;
+    fields.skin = 11;
+    fields.effects = 12;
+    pr_fields.alpha.Set(player, 0.5f);
+    pr_fields.scale.Set(player, 2);
+    pr_fields.glow_size.Set(player, 8);
+    pr_fields.glow_red.Set(player, 32);
+    pr_fields.glow_green.Set(player, 128);
+    pr_fields.glow_blue.Set(player, 512);
+    SV_EncodeEntityUpdates();
+    SV_WriteEntities(player, sv.datagram);
+    EXPECT_EQ(TakeDatagram(),
+              (bytes{0xff, 0xbf, 0x7f, 1,    7, 8,  10, 11,   12,              // flags, entity, model to effects
+                     8,    0,    32,   16,   0, 64, 24, 0,    96,              // origin and angles
+                     0,    0,    0,    0x3f, 0, 0,  0,  0x40, 0,  0, 0, 0x41,  // alpha, scale, glow size
+                     0,    0,    0,    0x42, 0, 0,  0,  0x43, 0,  0, 0, 0x44,  // glow colour
+                     9}));
+
+    fields.damage_save = 3;
+    fields.damage_take = 4;
+    fields.damage_inflictor = player->reference;
+    fields.fix_angle = 1;
+    fields.view_offset.z = 12;
+    fields.ideal_pitch = -1;
+    fields.punch_angle = {1, 2, 3};
+    fields.velocity = {64, 80, -96};
+    fields.items = 0x0201;
+    fields.water_level = WATER_LEVEL_WAIST;
+    fields.weapon_frame = 20;
+    fields.armor_value = 21;
+    fields.health = 0x0102;
+    fields.current_ammo = 30;
+    fields.ammo_shells = 31;
+    fields.ammo_nails = 32;
+    fields.ammo_rockets = 33;
+    fields.ammo_cells = 34;
+    fields.weapon = 64;
+    SV_WriteClientData(player, sv.datagram);
+    EXPECT_EQ(TakeDatagram(), (bytes{19, 3,    4,    8,  0,   16, 0,  24, 0,          // damage
+                                     10, 32,   64,   96,                              // forced view
+                                     15, 0xff, 0x7a, 12, 255, 1,  4,  2,  5, 3, 250,  // flags, view, punch and velocity
+                                     1,  2,    0,    0,  20,  21, 0,  // items, weapon frame, armor, model
+                                     2,  1,    30,   31, 32,  33, 34, 64}));
 }
 
 TEST_F(Updates, EveryValueArrives)
@@ -78,7 +135,9 @@ TEST_F(Updates, EveryValueArrives)
 TEST_F(Updates, WhoSeesWhat)
 {
     map.Room({2000, 0, 0}, {2200, 200, 200});
-    StartLevel();
+    map.Entity("picture", {2100, 100, 100});
+    folder.Write("pics/button.lmp", "never drawn by a server");
+    StartLevel(R"(void picture() { PrecacheModel("pics/button.lmp"); SetModel(self, "pics/button.lmp"); })");
     protocol_client& ann = Join("ann");
     protocol_client& bob = Join("bob");
     edict_t* plain = AddBox({200, 0, 100});
@@ -94,6 +153,7 @@ TEST_F(Updates, WhoSeesWhat)
 
     for (const auto& [entity, by_ann, by_bob] : {std::tuple{plain, true, true},
                                                  {far_off, false, false},
+                                                 {Find("picture"), true, true},
                                                  {not_for_ann, false, true},
                                                  {only_for_ann, true, false},
                                                  {hidden, false, false},
@@ -214,6 +274,22 @@ TEST_F(Updates, EntitiesAnimateThemselvesAndFadeOutOnce)
     const float freed_at = entity->free_time;
     Play(2);
     EXPECT_EQ(entity->free_time, freed_at);
+}
+
+TEST_F(Updates, FliesFindOnlyCorpsesAndOnlyAtTheSecondSetting)
+{
+    StartLevel();
+    edict_t* living = AddBox({0, 0, 100});
+    edict_t* corpse = AddBox({100, 0, 100});
+    corpse->fields.health = -1;
+    COM_SeedRandom(1);
+    for (const auto& [setting, effects] : {std::pair{1.0f, 0.0f}, {2.0f, 1.0f}}) {
+        r_efflies.value = setting;
+        for (int frame = 0; frame < 5000; frame++)
+            SV_UpdateEntityFrame();
+        EXPECT_EQ(corpse->fields.effects, effects);
+        EXPECT_EQ(living->fields.effects, 0);
+    }
 }
 
 TEST_F(Updates, APictureHearsOfThePointer)

@@ -4,6 +4,7 @@
 #include "client/state.h"
 #include "client/variables.h"
 #include "core/host_state.h"
+#include "core/resources/upcalls.h"
 #include "net/net.h"
 #include "net/server_list.h"
 #include "net/upcalls.h"
@@ -261,7 +262,7 @@ TEST_F(Menus, AGameIsHostedWithTheChosenPortRulesAndLevel)
     EXPECT_EQ(LineAt(160, 120), "The Start");
     Press({K_DOWNARROW, K_ENTER});
 
-    EXPECT_STREQ(SV_LevelName(), "start");
+    EXPECT_STREQ(SV_MapName(), "start");
     EXPECT_EQ(SV_MaxClients(), SV_ClientSlotLimit() - 1);
     EXPECT_EQ(net_hostport, port);
     EXPECT_EQ((std::array{coop.value, teamplay.value, fraglimit.value, timelimit.value}),
