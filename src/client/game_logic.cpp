@@ -6,8 +6,10 @@
 
 #include "client/variables.h"
 #include "core/command.h"
+#include "core/host_state.h"
 #include "core/hunk.h"
 #include "server/vm/calls.h"
+#include "server/vm/interpreter.h"
 #include "server/vm/progset.h"
 
 namespace {
@@ -67,5 +69,7 @@ bool CL_RunEffectHook(const char* function, std::span<const vec3> parameters)
 
 void CL_RegisterConprocCommand()
 {
+    if (host_state.host_initialized)
+        PR_ProgramError("commands can be registered only while the engine starts");
     Cmd_AddCommand(Hunk_CopyString(PR_ParmString(0), "conproc"), CL_ConprocCommand_f);
 }

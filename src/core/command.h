@@ -57,6 +57,3 @@ const char* Cmd_Argv(int index);
 
 // The line as it was written, from its second word on; empty when there is none.
 const char* Cmd_Args();
-
-// Runs the quick-menu script that the first argument names.
-void Cmd_Menu_f();

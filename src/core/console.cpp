@@ -22,6 +22,7 @@ cvar con_notifytime{.name = "con_notifytime", .string = "3"};
 
 namespace {
 
+constexpr int CON_TEXT_SIZE = 65535;
 constexpr int MAX_PRINT_SIZE = 65536;
 constexpr int MARGIN_COLUMNS = 2;
 constexpr int WIDTH_WITHOUT_VIDEO = 78;

@@ -6,7 +6,6 @@
 #include "core/cvar.h"
 #include "platform/types.h"
 
-constexpr int CON_TEXT_SIZE = 65535;
 constexpr int CON_NOTIFY_LINES = 8;
 
 // The width and height of a character on screen, in pixels.

@@ -54,6 +54,16 @@ void Link(cvar* variable, float value)
     cvar_list = variable;
 }
 
+// Creates a variable that does not exist yet.
+void Cvar_Get(std::string_view name, std::string_view text, int flags)
+{
+    if ((flags & CVAR_SERVER && !Cvar_InfoValidate(text)) || !Z_HasRoom(name.size() + text.size()))
+        return;
+    auto* variable = new (Z_Malloc(sizeof(cvar))) cvar{.name = COM_CopyString(name), .string = COM_CopyString(text)};
+    Link(variable, Cvar_DecimalValue(text));
+    Cvar_SetFlags(*variable, flags);
+}
+
 }  // namespace
 
 float Cvar_DecimalValue(std::string_view text)
@@ -131,21 +141,6 @@ void Cvar_Set(const char* name, std::string_view text)
 void Cvar_SetValue(const char* name, float value)
 {
     Cvar_Set(name, value == 0 ? "0" : value == 1 ? "1" : COM_TempFormat("%f", value));
-}
-
-cvar* Cvar_Get(std::string_view name, std::string_view text, int flags)
-{
-    if (cvar* variable = Cvar_FindVar(name)) {
-        Cvar_SetFlags(*variable, flags & ~CVAR_USER_CREATED);
-        return variable;
-    }
-    if ((flags & CVAR_SERVER && !Cvar_InfoValidate(text)) || !Z_HasRoom(name.size() + text.size()))
-        return nullptr;
-
-    auto* variable = new (Z_Malloc(sizeof(cvar))) cvar{.name = COM_CopyString(name), .string = COM_CopyString(text)};
-    Link(variable, Cvar_DecimalValue(text));
-    Cvar_SetFlags(*variable, flags);
-    return variable;
 }
 
 void Cvar_FullSet(std::string_view name, std::string_view text, int flags)

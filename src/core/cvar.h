@@ -59,7 +59,6 @@ enum { CVAR_ARCHIVE = 1, CVAR_SERVER = 4, CVAR_USER_CREATED = 16 };
 float Cvar_DecimalValue(std::string_view text);
 
 // These create the variable when it is missing, announce nothing, and take its value from Cvar_DecimalValue.
-cvar* Cvar_Get(std::string_view name, std::string_view text, int flags);
 void Cvar_FullSet(std::string_view name, std::string_view text, int flags);
 void Cvar_SetOrCreate(std::string_view name, std::string_view text);
 

@@ -16,8 +16,6 @@ cvar serverprofile{.name = "serverprofile", .string = "0"};
 cvar fraglimit{.name = "fraglimit", .string = "0", .server = true};
 cvar timelimit{.name = "timelimit", .string = "0", .server = true};
 cvar teamplay{.name = "teamplay", .string = "0", .server = true};
-cvar samelevel{.name = "samelevel", .string = "0"};
-cvar noexit{.name = "noexit", .string = "0", .server = true};
 cvar skill{.name = "skill", .string = "1"};
 cvar mod_turbo{.name = "mod_turbo", .string = "0"};
 cvar developer{.name = "developer", .string = "0"};
@@ -34,28 +32,18 @@ cvar telecheat_x{.name = "telecheat_x", .string = "0"};
 cvar telecheat_y{.name = "telecheat_y", .string = "0"};
 cvar telecheat_z{.name = "telecheat_z", .string = "0"};
 
+namespace {
+
+// For game logic alone.
+cvar samelevel{.name = "samelevel", .string = "0"};
+cvar noexit{.name = "noexit", .string = "0", .server = true};
+
+}  // namespace
+
 void Host_RegisterVariables()
 {
-    Cvar_RegisterVariables({&show_fps,
-                            &max_fps,
-                            &host_framerate,
-                            &slowmo,
-                            &host_speeds,
-                            &sys_ticrate,
-                            &serverprofile,
-                            &fraglimit,
-                            &timelimit,
-                            &teamplay,
-                            &samelevel,
-                            &noexit,
-                            &skill,
-                            &mod_turbo,
-                            &developer,
-                            &debug_textures_open,
-                            &debug_textures_fail,
-                            &deathmatch,
-                            &coop,
-                            &pausable,
-                            &temp1,
-                            &temp2});
+    Cvar_RegisterVariables({&show_fps, &max_fps, &host_framerate, &slowmo, &host_speeds, &sys_ticrate, &serverprofile});
+    Cvar_RegisterVariables({&fraglimit, &timelimit, &teamplay, &samelevel, &noexit, &skill, &mod_turbo});
+    Cvar_RegisterVariables({&developer, &debug_textures_open, &debug_textures_fail});
+    Cvar_RegisterVariables({&deathmatch, &coop, &pausable, &temp1, &temp2});
 }

@@ -27,7 +27,7 @@ extern bool dedicated_mode;
 extern bool noclip_active;
 
 extern cvar show_fps, max_fps, host_framerate, slowmo, host_speeds, sys_ticrate, serverprofile;
-extern cvar fraglimit, timelimit, teamplay, samelevel, noexit, skill, mod_turbo, deathmatch, coop, pausable;
+extern cvar fraglimit, timelimit, teamplay, skill, mod_turbo, deathmatch, coop, pausable;
 extern cvar developer, debug_textures_open, debug_textures_fail, temp1, temp2;
 
 // Registered with the host commands.

@@ -135,11 +135,6 @@ void* Hunk_AllocName(std::int64_t size, std::string_view name)
     return MakeBlock(range, size, name);
 }
 
-void* Hunk_Alloc(std::int64_t size)
-{
-    return Hunk_AllocName(size, "unknown");
-}
-
 char* Hunk_CopyString(std::string_view text, std::string_view name)
 {
     const std::span<char> copy = Hunk_AllocArray<char>(std::ssize(text) + 1, name);

@@ -18,7 +18,6 @@ const char* Hunk_TextAt(std::size_t offset);
 
 // Zeroed low-end memory, aligned to 16 bytes. Running out is fatal.
 void* Hunk_AllocName(std::int64_t size, std::string_view name);
-void* Hunk_Alloc(std::int64_t size);
 
 // Low-end records with their default values. They are never destroyed.
 template <typename T>

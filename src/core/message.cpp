@@ -101,13 +101,6 @@ void SZ_Write(sizebuf& buffer, byte_span data)
     std::copy(data.begin(), data.end(), SZ_GetSpace(buffer, static_cast<int>(data.size())));
 }
 
-void SZ_Print(sizebuf& buffer, std::string_view text)
-{
-    if (buffer.cursize > 0 && buffer.data[buffer.cursize - 1] == 0)
-        buffer.cursize--;
-    MSG_WriteString(buffer, text);
-}
-
 void MSG_WriteChar(sizebuf& buffer, int value)
 {
     WriteLittleEndian<1>(buffer, value);
@@ -135,6 +128,8 @@ void MSG_WriteFloat(sizebuf& buffer, float value)
 
 void MSG_WriteString(sizebuf& buffer, std::string_view text)
 {
+    // A reader that fills its buffer stops short of the NUL, and takes what is left for the next values.
+    text = text.substr(0, MAX_STRING_SIZE - 2);
     byte* space = SZ_GetSpace(buffer, static_cast<int>(text.size()) + 1);
     *std::copy(text.begin(), text.end(), space) = 0;
 }

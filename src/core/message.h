@@ -36,15 +36,12 @@ void SZ_Clear(sizebuf& buffer);
 byte* SZ_GetSpace(sizebuf& buffer, int length);
 void SZ_Write(sizebuf& buffer, byte_span data);
 
-// Appends to the NUL-terminated text that the buffer ends in, or starts one.
-void SZ_Print(sizebuf& buffer, std::string_view text);
-
 void MSG_WriteChar(sizebuf& buffer, int value);
 void MSG_WriteByte(sizebuf& buffer, int value);
 void MSG_WriteShort(sizebuf& buffer, int value);
 void MSG_WriteLong(sizebuf& buffer, int value);
 void MSG_WriteFloat(sizebuf& buffer, float value);
-void MSG_WriteString(sizebuf& buffer, std::string_view text);
+void MSG_WriteString(sizebuf& buffer, std::string_view text);   // cut to the 2046 characters that read back
 void MSG_WriteCoord(sizebuf& buffer, float value);              // 16 bits, in eighths of a unit
 void MSG_WriteAngle(sizebuf& buffer, float degrees);            // 8 bits, in 256ths of a turn
 void MSG_WritePosition(sizebuf& buffer, const vec3& position);  // three coordinates

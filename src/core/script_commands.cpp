@@ -92,6 +92,26 @@ void Cmd_Exec_f()
         Con_Printf("couldn't exec %s\n", name.c_str());
 }
 
+// Runs the quick-menu script that the first argument names.
+void Cmd_Menu_f()
+{
+    const std::string name = COM_Format("%s.menu.txt", Cmd_Argv(1));
+    auto script = COM_LoadTextFile(name);
+    if (!script)
+        script = ReadFromGameFolder(name);
+    if (!script)
+        script = ReadFromGameFolder("menu/" + name);
+
+    if (!script) {
+        const std::string last_tried = com_gamedir + "/menu/" + name;
+        Con_Printf("no.. %s file\n", last_tried.c_str());
+        Con_DPrintf("couldn't exec %s\n", last_tried.c_str());
+        return;
+    }
+    Cvar_Set("menu_mode", "1");
+    InsertScript(*script);
+}
+
 void Cmd_Echo_f()
 {
     for (int i = 1; i < Cmd_Argc(); i++)
@@ -124,25 +144,6 @@ void Cmd_PrintTxt_f()
 }
 
 }  // namespace
-
-void Cmd_Menu_f()
-{
-    const std::string name = COM_Format("%s.menu.txt", Cmd_Argv(1));
-    auto script = COM_LoadTextFile(name);
-    if (!script)
-        script = ReadFromGameFolder(name);
-    if (!script)
-        script = ReadFromGameFolder("menu/" + name);
-
-    if (!script) {
-        const std::string last_tried = com_gamedir + "/menu/" + name;
-        Con_Printf("no.. %s file\n", last_tried.c_str());
-        Con_DPrintf("couldn't exec %s\n", last_tried.c_str());
-        return;
-    }
-    Cvar_Set("menu_mode", "1");
-    InsertScript(*script);
-}
 
 void Cmd_Init()
 {

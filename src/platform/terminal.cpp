@@ -15,6 +15,7 @@
 namespace {
 
 constexpr std::size_t MAX_LINE_LENGTH = 255;
+constexpr int TERMINAL_COLUMNS = 80;
 constexpr int MAX_ROWS = 500;
 
 // Standard input is read once for each round of lines taken, and this much at most, so that an endless pipe neither

@@ -5,8 +5,6 @@
 #include <string>
 #include <string_view>
 
-constexpr int TERMINAL_COLUMNS = 80;
-
 // Starts reading standard input, be it a terminal, a pipe or a file.
 void Terminal_Open();
 
@@ -23,7 +21,7 @@ std::optional<std::string> Sys_ConsoleInput();
 // Takes the text as if it were typed.
 void Terminal_Type(std::string_view text);
 
-// Whole rows of the screen, padded with blanks; nothing when the first is not on it or the range is reversed.
+// Whole rows of the screen, padded to 80 columns; nothing when the first is not on it or the range is reversed.
 std::optional<std::string> Terminal_ReadRows(int first, int last);
 
 int Terminal_RowCount();

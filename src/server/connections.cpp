@@ -19,7 +19,6 @@
 
 namespace {
 
-constexpr int MAX_TITLE_LENGTH = 2047;
 constexpr char HIGHLIGHT_MARK = 2;
 
 // No player has this score, so the slot's next frags are announced whatever they are.
@@ -151,7 +150,7 @@ void SV_SendServerInfo(client_t& client)
     MSG_WriteLong(message, PROTOCOL_STANDARD);
     MSG_WriteByte(message, sv_persistent.max_clients);
     MSG_WriteByte(message, !coop.Enabled() && deathmatch.Enabled() ? GAME_DEATHMATCH : GAME_COOP);
-    MSG_WriteString(message, std::string_view(PR_String(world.message)).substr(0, MAX_TITLE_LENGTH));
+    MSG_WriteString(message, PR_String(world.message));
     WritePrecacheList(message, sv.model_precache);
     WritePrecacheList(message, sv.sound_precache);
 

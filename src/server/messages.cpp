@@ -17,7 +17,6 @@ namespace {
 // No sound or burst is longer.
 constexpr int MAX_EFFECT_SIZE = 16;
 
-constexpr float MAX_ATTENUATION = 4;
 constexpr int MAX_BYTE = 255;
 constexpr int MIN_CHAR = -128;
 constexpr int MAX_CHAR = 127;
@@ -28,11 +27,6 @@ void SendText(client_t* client, server_message kind, const char* text)
         return;
     MSG_WriteByte(client->message, kind);
     MSG_WriteString(client->message, text);
-}
-
-bool DatagramIsFull()
-{
-    return sv.datagram.cursize > MAX_DATAGRAM - MAX_EFFECT_SIZE;
 }
 
 void CheckSound(int channel, int volume, float attenuation)
@@ -50,6 +44,11 @@ void CheckSound(int channel, int volume, float attenuation)
 bool SV_NeedNetMessages()
 {
     return sv.active || dedicated_mode || menu_maxplayers > 1 || CL_IsRecordingDemo() || CL_IsPlayingDemo();
+}
+
+bool SV_DatagramIsFull()
+{
+    return sv.datagram.cursize > MAX_DATAGRAM - MAX_EFFECT_SIZE;
 }
 
 void SV_PrintToClient(const char* format, ...)
@@ -108,7 +107,7 @@ int SV_SoundPrecacheIndex(std::string_view sample)
 void SV_StartSound(const edict_t* entity, int channel, const char* sample, int volume, float attenuation)
 {
     CheckSound(channel, volume, attenuation);
-    if (DatagramIsFull())
+    if (SV_DatagramIsFull())
         return;
     const int index = SV_SoundPrecacheIndex(sample);
     if (index == 0)
@@ -133,12 +132,13 @@ void SV_StartSound(const edict_t* entity, int channel, const char* sample, int v
 
 void SV_SendParticle(const vec3& origin, const vec3& direction, int color, int count)
 {
-    if (DatagramIsFull())
+    if (SV_DatagramIsFull())
         return;
     MSG_WriteByte(sv.datagram, svc_particle);
     MSG_WritePosition(sv.datagram, origin);
     for (int axis = 0; axis < 3; axis++)
-        MSG_WriteChar(sv.datagram, std::clamp(Truncate(direction[axis] * PARTICLE_DIRECTION_STEPS), MIN_CHAR, MAX_CHAR));
+        MSG_WriteChar(sv.datagram,
+                      std::clamp(Truncate(direction[axis] * PARTICLE_DIRECTION_STEPS), MIN_CHAR, MAX_CHAR));
     MSG_WriteByte(sv.datagram, count);
     MSG_WriteByte(sv.datagram, color);
 }

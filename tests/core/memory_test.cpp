@@ -25,7 +25,7 @@ bool IsFilledWith(const void* memory, std::size_t size, int value)
 
 void LeaveFree(int size)
 {
-    Hunk_Alloc(Hunk_FreeBytes() - size - 16);
+    Hunk_AllocName(Hunk_FreeBytes() - size - 16, "test");
 }
 
 TEST_F(Memory, HunkBlocksAreZeroedAlignedAndReleasedToAMark)
@@ -33,7 +33,7 @@ TEST_F(Memory, HunkBlocksAreZeroedAlignedAndReleasedToAMark)
     StartCore();
     const int mark = Hunk_LowMark();
     for (const int size : {1, 100, 3 * MEGABYTE + 5}) {
-        void* block = Hunk_Alloc(size);
+        void* block = Hunk_AllocName(size, "test");
         EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % 16, 0u);
         EXPECT_EQ(Hunk_LowMark() - mark, (size + 15) / 16 * 16 + 16);
         EXPECT_TRUE(IsFilledWith(block, size, 0)) << size;
@@ -45,8 +45,8 @@ TEST_F(Memory, HunkBlocksAreZeroedAlignedAndReleasedToAMark)
 TEST_F(Memory, HunkRefusesWhatCannotBe)
 {
     StartCore();
-    EXPECT_EQ(ErrorOf([] { Hunk_Alloc(-1); }), "Hunk_AllocName: bad size: -1");
-    EXPECT_TRUE(Contains(ErrorOf([] { Hunk_Alloc(INT64_MAX); }), "Hunk_AllocName: failed on"));
+    EXPECT_EQ(ErrorOf([] { Hunk_AllocName(-1, "test"); }), "Hunk_AllocName: bad size: -1");
+    EXPECT_TRUE(Contains(ErrorOf([] { Hunk_AllocName(INT64_MAX, "test"); }), "Hunk_AllocName: failed on"));
     EXPECT_TRUE(Contains(ErrorOf([] { Hunk_FreeToLowMark(Hunk_LowMark() + 16); }), "bad mark"));
 
     const int free_bytes = Hunk_FreeBytes();
@@ -55,8 +55,8 @@ TEST_F(Memory, HunkRefusesWhatCannotBe)
     EXPECT_EQ(Hunk_FreeBytes(), free_bytes - 48) << "only the last temporary block stays";
     EXPECT_EQ(Hunk_TempAlloc(free_bytes), nullptr);
 
-    void* overrun = Hunk_Alloc(16);
-    Hunk_Alloc(16);
+    void* overrun = Hunk_AllocName(16, "test");
+    Hunk_AllocName(16, "test");
     EXPECT_EQ(ErrorOf(Hunk_Check), "");
     Sys_AllowAccess({static_cast<byte*>(overrun), 32});
     std::memset(overrun, 0, 20);
@@ -88,7 +88,7 @@ TEST_F(Memory, CacheBlocksMoveOutOfTheHunksWayWhileThereIsRoom)
     std::memset(Cache_Alloc(slot, 1000, "block"), 7, 1000);
 
     const int mark = Hunk_LowMark();
-    EXPECT_TRUE(IsFilledWith(Hunk_Alloc(8000), 8000, 0));
+    EXPECT_TRUE(IsFilledWith(Hunk_AllocName(8000, "test"), 8000, 0));
     ASSERT_TRUE(slot.data && IsFilledWith(slot.data, 1000, 7));
 
     Hunk_FreeToLowMark(mark);

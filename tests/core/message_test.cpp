@@ -66,8 +66,7 @@ TEST(Message, ReadingPastTheEndIsFlaggedAndConsumesNothing)
 TEST(Message, OnlyABufferThatMayOverflowGrows)
 {
     fixed_sizebuf<5> buffer;
-    SZ_Print(buffer, "ab");
-    SZ_Print(buffer, "cd");
+    MSG_WriteString(buffer, "abcd");
     EXPECT_EQ(BytesOf(buffer), (bytes{'a', 'b', 'c', 'd', 0}));
     EXPECT_EQ(ErrorOf([&] { MSG_WriteByte(buffer, 1); }), "SZ_GetSpace: overflow without allowoverflow set");
 

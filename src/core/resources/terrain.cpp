@@ -99,7 +99,7 @@ void Env_LoadFile(std::string_view name)
     if (!env_engine.Enabled())
         return;
     grid_file_name = name;
-    const std::optional<std::vector<byte>> heights = COM_LoadFile(name);
+    const std::optional<std::span<byte>> heights = COM_LoadTempFile(name);
     if (!heights)
         return Con_Printf("----- NO buff -----\n");
     Env_Attach(CL_WorldModel() ? CL_WorldModel() : SV_WorldModel(), *heights);

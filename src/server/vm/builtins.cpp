@@ -126,9 +126,7 @@ void PR_ReturnString(const char* heap_text)
 
 void PR_ReturnTemporary(std::string_view text)
 {
-    char result[RESULT_TEXT_SIZE];
-    COM_StrCopy(result, text);
-    COM_StrCopy(pr_texts->temporary, result);
+    COM_StrCopy(pr_texts->temporary, text);
     PR_ReturnString(pr_texts->temporary);
 }
 

@@ -6,17 +6,9 @@
 
 namespace {
 
-// Past this, the broadcast datagram counts as full.
-constexpr int FULL_DATAGRAM = MAX_DATAGRAM - 16;
-
 // Added to a position that is measured from the middle of the screen, so that it travels as a positive number.
 constexpr float CENTER_OFFSET = 8000;
 enum { ANCHOR_CENTER = 4, ANCHOR_TOP, ANCHOR_BOTTOM, ANCHOR_LEFT, ANCHOR_RIGHT };
-
-bool DatagramIsFull()
-{
-    return sv.datagram.cursize > FULL_DATAGRAM;
-}
 
 // Writes the parameters from the given one on, by one letter each: a vector, a byte, a short, a text, an entity.
 void WriteParms(sizebuf& message, int parm, std::string_view layout)
@@ -72,7 +64,7 @@ void PF_tempentity()
         BeginTempEntity(kind);
         WriteParms(sv.datagram, 1, "v");
         Con_Printf("Unimplemented Builtin handling\n");
-    } else if (!DatagramIsFull()) {
+    } else if (!SV_DatagramIsFull()) {
         BeginTempEntity(kind);
         if (IsBeam(kind))
             MSG_WriteShort(sv.datagram, 0);
@@ -90,7 +82,7 @@ void PF_te()
 
 void PF_staticfx()
 {
-    if (DatagramIsFull())
+    if (SV_DatagramIsFull())
         return;
     BeginTempEntity(TE_STATICFX);
     MSG_WriteByte(sv.datagram, STATICFX_VERSION);
@@ -145,14 +137,14 @@ void WriteUpdatePicture(sizebuf& message)
 template <void (*WRITE)(sizebuf&)>
 void PF_picturetoall()
 {
-    if (!DatagramIsFull())
+    if (!SV_DatagramIsFull())
         WRITE(sv.datagram);
 }
 
 template <void (*WRITE)(sizebuf&), int CLIENT_PARM>
 void PF_picturetoclient()
 {
-    if (!DatagramIsFull())
+    if (!SV_DatagramIsFull())
         WRITE(PR_ClientMessage(PR_Parm<entity_t>(CLIENT_PARM)));
 }
 

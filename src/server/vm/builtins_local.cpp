@@ -45,8 +45,7 @@ void PF_getstat()
 
 void PF_LoadHud()
 {
-    if (!dedicated_mode)
-        HUD_LoadForGameLogic(PR_ParmString(0), PR_ParmString(1), PR_ParmInt(2), PR_ParmInt(3), PR_ParmInt(4));
+    HUD_LoadForGameLogic(PR_ParmString(0), PR_ParmString(1), PR_ParmInt(2), PR_ParmInt(3), PR_ParmInt(4));
 }
 
 template <int... EFFECT_NUMBERS>

@@ -12,11 +12,6 @@ void SetDirectionGlobals(const orientation& directions)
     pr_globals->up_vec = directions.up;
 }
 
-float RandomFraction()
-{
-    return static_cast<float>(COM_Rand()) / COM_RAND_MAX;
-}
-
 // From -179 up to, but not including, 181.
 float NearZero(double degrees)
 {
@@ -38,12 +33,12 @@ void PF_vectorvectors()
 
 void PF_random()
 {
-    PR_ReturnFloat(RandomFraction());
+    PR_ReturnFloat(COM_RandomFloat());
 }
 
 void PF_randomvector()
 {
-    PR_Return(vec3{RandomFraction(), RandomFraction(), RandomFraction()} * 2 - vec3{1, 1, 1});
+    PR_Return(vec3{COM_RandomFloat(), COM_RandomFloat(), COM_RandomFloat()} * 2 - vec3{1, 1, 1});
 }
 
 void PF_normalize()

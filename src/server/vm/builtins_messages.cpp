@@ -14,7 +14,6 @@ namespace {
 
 enum { TO_ALL, TO_ONE, TO_ALL_RELIABLY, TO_SIGNON };
 
-constexpr float MAX_ATTENUATION = 4;
 constexpr int VOLUME_STEPS = 256;
 constexpr float FAR_SOUND_DISTANCE = 1000;
 

@@ -73,6 +73,15 @@ edict_t* ChooseRecord()
     Host_Error("ED_Alloc: no free edicts");
 }
 
+// One that was taken while in use stays linked until it is linked anew.
+void ED_Reset(edict_t* entity)
+{
+    ED_ClearFields(entity);
+    entity->is_free = false;
+    entity->route_points = {};
+    entity->content_class = CONTENT_CLASS_NONE;
+}
+
 // By Newton's method, which doubles the correct low bits each round.
 std::uint32_t InverseModulo32Bits(std::uint32_t odd)
 {
@@ -193,14 +202,6 @@ void ED_Release(edict_t* entity)
 void ED_ClearFields(edict_t* entity)
 {
     std::memset(ED_FieldBytes(entity), 0, sv_entities.field_words * WORD_SIZE);
-}
-
-void ED_Reset(edict_t* entity)
-{
-    ED_ClearFields(entity);
-    entity->is_free = false;
-    entity->route_points = {};
-    entity->content_class = CONTENT_CLASS_NONE;
 }
 
 entity_counts ED_Count()

@@ -90,9 +90,6 @@ void ED_Release(edict_t* entity);
 // Zeroes all of its fields.
 void ED_ClearFields(edict_t* entity);
 
-// The same, and makes it an entity in use without a route or a content class. It stays linked.
-void ED_Reset(edict_t* entity);
-
 // Of the entities in use.
 struct entity_counts {
     int in_use = 0;

@@ -12,7 +12,6 @@
 #include "server/vm/instructions.h"
 
 std::uint16_t progs_file_crc;
-bool old_progsdat;
 
 namespace {
 
@@ -77,10 +76,8 @@ void CheckVersionAndLayout(const char* path, const progs_header_t& header, int f
     if (header.crc == expected_crc) {
         Con_Printf(" *Loaded %s occupy %iK.\n", path, file_size / 1024);
     } else if (header.crc == PROGS_CRC_STANDARD) {
-        old_progsdat = true;
         Con_Printf("BelmorVexal or Standard Vexal Compatible Mod. CRC is %i\n", header.crc);
     } else if (header.crc == PROGS_CRC_ENHANCED) {
-        old_progsdat = false;
         Con_Printf("Enhanced Vantorel Mod found. CRC is %i.\n", header.crc);
     } else {
         Sys_Error("Unknowm mod.");
@@ -177,7 +174,6 @@ void ReadProgset(progset_t& progset, const char* path, byte_span image, int expe
     progset.global_defs = ReadTable(file, header.global_defs_offset, header.global_def_count, ReadDefinition);
     progset.field_defs = ReadTable(file, header.field_defs_offset, header.field_def_count, ReadDefinition);
     progset.entity_field_count = header.entity_field_count;
-    progset.uses_client_clock = std::string_view(path) == "conproc.dat";
     PlaceGlobals(progset, ReadTable(file, header.globals_offset, header.global_count, ReadWord));
 
     for (const progs_def_t& field : progset.field_defs)

@@ -16,6 +16,9 @@ namespace {
 progset_t no_progset;
 progs_globals_t no_globals;
 
+// That of clogic.dat, for the map entities that progs.dat lacks.
+progset_t map_progset;
+
 // Loaded and checked, but never run.
 progset_t server_hud_progset;
 
@@ -51,7 +54,7 @@ const progs_function_t* FindThroughCache(std::string_view name)
     return function;
 }
 
-// A hook can run in the middle of any progset's built-in, since printing may redraw the screen.
+// A hook can run in the middle of any progset's built-in, since one of them executes console commands.
 void SwitchBack()
 {
     PR_SwitchProgset(pr_machine.depth > 0 ? *pr_machine.frames[pr_machine.depth - 1].progset : pr_main_progset);
@@ -66,7 +69,7 @@ void RunInCurrentProgset(const progs_function_t& function)
 
 }  // namespace
 
-progset_t pr_main_progset, pr_map_progset;
+progset_t pr_main_progset;
 progset_t* pr_current = &no_progset;
 progs_globals_t* pr_globals = &no_globals;
 
@@ -91,7 +94,7 @@ void PR_ClearProgset(progset_t& progset)
 void PR_UnloadGameLogic()
 {
     PR_AbandonCalls();
-    for (progset_t* progset : {&pr_main_progset, &pr_map_progset, &server_hud_progset})
+    for (progset_t* progset : {&pr_main_progset, &map_progset, &server_hud_progset})
         PR_ClearProgset(*progset);
     sv_entities = {};
     pr_fields = {};
@@ -100,7 +103,7 @@ void PR_UnloadGameLogic()
 void PR_LoadGameLogic()
 {
     PR_UnloadGameLogic();
-    if (!PR_LoadProgset("clogic.dat", pr_map_progset))
+    if (!PR_LoadProgset("clogic.dat", map_progset))
         Con_DPrintf("Can't load clogic.dat file!\n");
     if (!PR_LoadProgset("svhud.dat", server_hud_progset))
         Con_DPrintf("Can't load svhud.dat file!\n");
@@ -188,10 +191,10 @@ bool PR_RunProgsetFunctionArg(const progs_function_t* function, progset_t& progs
 
 bool PR_RunMapFunction(std::string_view name, entity_t self)
 {
-    if (!pr_map_progset.IsLoaded())
+    if (!map_progset.IsLoaded())
         return false;
     const entity_t other = pr_globals->other;
-    const auto in_map_progset = PR_ScopedProgset(pr_map_progset);
+    const auto in_its_progset = PR_ScopedProgset(map_progset);
     pr_globals->self = self;
     pr_globals->other = other;
     pr_globals->time = static_cast<float>(sv.time);

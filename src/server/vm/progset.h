@@ -38,17 +38,14 @@ struct progset_t {
     const char* NameOf(const progs_def_t& definition) const { return strings + definition.name; }
 };
 
-// The server's: progs.dat, and clogic.dat for the map entities that progs.dat lacks.
-extern progset_t pr_main_progset, pr_map_progset;
+// That of progs.dat, the game's rules.
+extern progset_t pr_main_progset;
 
 // Never null; an empty progset before the first is loaded.
 extern progset_t* pr_current;
 
 // The checksum of all bytes of the last file loaded.
 extern std::uint16_t progs_file_crc;
-
-// A file of the standard layout was loaded where another layout was expected.
-extern bool old_progsdat;
 
 // Registers the commands and variables of the machine.
 void PR_Setup();

@@ -55,7 +55,7 @@ TEST_F(Models, FirstGenerationLayout)
     EXPECT_EQ(model->mins, (vec3{-10, 2, 3}));
     EXPECT_EQ(model->maxs, (vec3{30, 9, 5}));
 
-    Hunk_Alloc(4096);  // pushes the cached block to another place
+    Hunk_AllocName(4096, "test");  // pushes the cached block to another place
     const alias_header_t& data = Mod_AliasData(model);
     EXPECT_STREQ(data.frames[0].name, "stand");
     EXPECT_EQ(std::tuple(data.frames[1].first_pose, data.frames[1].pose_count, data.frames[1].interval),

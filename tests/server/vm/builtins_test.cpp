@@ -334,6 +334,13 @@ TEST_F(Builtins, AFullDatagramDropsEffectsWholeAndIsNotFatal)
     EXPECT_TRUE(sv.active);
 }
 
+TEST_F(Builtins, ATextTooLongForAnyMessageIsCutToWhatClientsRead)
+{
+    folder.Write("long.txt", std::string(70000, 'x'));
+    Outcome(R"(LoadFileBuffer("long.txt"); WriteString(TO_ALL, SearchFileBuffer("x"));)");
+    EXPECT_EQ(AsText(sv.datagram.Contents()), std::string(2046, 'x') + '\0');
+}
+
 TEST_F(Builtins, MisuseEndsTheGameWithTheReason)
 {
     declarations +=
@@ -348,6 +355,7 @@ TEST_F(Builtins, MisuseEndsTheGameWithTheReason)
         {R"(SetModel(Spawn(), "other.mdl");)", "no precache: other.mdl"},
         {R"(PrecacheModel("progs/player.mdl");)", "Precache can only be done in spawn functions"},
         {R"(LightStyle(255, "m");)", "bad light style"},
+        {R"(RegisterCommand("late");)", "only while the engine starts"},
         {"LoadSpawnParms(world);", "Entity is not a client"},
         {"WriteByte(TO_ONE, 0);", "WriteDest: not a client"},
         {"WriteByte(4, 0);", "WriteDest: bad destination"},
