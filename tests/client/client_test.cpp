@@ -31,6 +31,7 @@ void client_test::Join(int slots)
     Connect();
     const std::string output = Deliver(SignOnPacket(slots));
     ASSERT_EQ(cls.signon, SIGNON_COMPLETE) << output;
+    TakeSent();  // a keepalive from the load would hold up the answers
     RunFrames(1);
     TakeSent();
 }

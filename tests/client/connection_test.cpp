@@ -14,6 +14,7 @@ TEST_F(Connection, AnswersEachStageOfTheSignOn)
     Connect();
     const auto reply_to = [this](const packet& messages) {
         Deliver(messages);
+        TakeSent();  // a keepalive from the load would hold up the answer
         RunFrames(1);
         return TakeSent();
     };

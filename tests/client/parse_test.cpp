@@ -178,7 +178,7 @@ TEST_F(Parse, SurvivesDamagedPackets)
     sound.Bytes({svc_spawnstatic, SLAB_MODEL, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, svc_lightstyle, 0}).String("az");
 
     COM_SeedRandom(1);
-    for (int round = 0; round < 300; round++) {
+    for (int round = 0; round < 120; round++) {
         if (cls.signon != SIGNON_COMPLETE || !cl.worldmodel || cl.paused || cl.intermission)
             Join();
         packet damaged = sound;

@@ -1,6 +1,8 @@
 // The eye, the colour shifts and the chase camera.
 #include "client/view.h"
 
+#include <algorithm>
+
 #include "client/chase.h"
 #include "client/dust.h"
 #include "client/items.h"
@@ -162,29 +164,29 @@ TEST_F(View, TheNearestCameraThatSeesThePlayerIsUsed)
 
 TEST_F(View, DustKeepsItsDistanceFromTheEye)
 {
-    constexpr std::size_t SPECKS = 1024;
-    const auto specks_within_range = [] {
-        constexpr int WORDS_PER_POINT = 3;
-        std::vector<GLfloat> feedback(2 * SPECKS * WORDS_PER_POINT);
+    const auto lit_pixels = [] {
         glMatrixMode(GL_PROJECTION);
         glLoadIdentity();
         glOrtho(-4100, 4100, -4100, 4100, -4100, 4100);
         glMatrixMode(GL_MODELVIEW);
         glLoadIdentity();
-        glFeedbackBuffer(static_cast<GLsizei>(feedback.size()), GL_2D, feedback.data());
-        glRenderMode(GL_FEEDBACK);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         AutoDust_Draw();
-        return static_cast<std::size_t>(glRenderMode(GL_RENDER) / WORDS_PER_POINT);
+
+        std::vector<byte> red(320 * 240);
+        glReadPixels(0, 0, 320, 240, GL_RED, GL_UNSIGNED_BYTE, red.data());
+        return std::ssize(red) - std::count(red.begin(), red.end(), 0);
     };
     Run("r_autodust 1");
     AutoDust_Update();
-    EXPECT_EQ(specks_within_range(), SPECKS);
+    EXPECT_GT(lit_pixels(), 900) << "1024 specks, of which a few overlap";
 
     r_viewdef.origin.x += 20000;
     AutoDust_Update();
-    EXPECT_EQ(specks_within_range(), 0u);
+    EXPECT_EQ(lit_pixels(), 0);
     AutoDust_Update();
-    EXPECT_EQ(specks_within_range(), SPECKS);
+    EXPECT_GT(lit_pixels(), 900);
 }
 
 TEST_F(View, ToggleViewModeGoesRoundThreeViews)

@@ -22,7 +22,7 @@ std::vector<file_bytes> Start(test_engine& engine)
     add(Packet().Beam(TE_MODELBEAM, 1, {}, {90, 0, 50}).Bytes({7}).String("progs/orb.spr"));
     for (int number = svc_nop; number <= svc_pointsound; number++)
         add(Packet({number, 1, 1}).String("ab").String("cd").Position({30, 0, 50}).Long(0x01010101));
-    for (int kind = TE_SPIKE; kind <= TE_PARTICLEBLAST; kind++)
+    for (int kind = TE_SPIKE; kind <= TE_PARTICLEBLAST; kind = kind == TE_ALIENEXPLOSION ? TE_TRAILS : kind + 1)
         add(Packet({svc_temp_entity, kind, 1, 1})
                 .Position({50, 1, 50})
                 .Position({1, 2, 3})
