@@ -67,12 +67,14 @@ float last_fov = 0;
 float last_viewsize = 0;
 double updates_disabled_time = 0;
 
-void ClampVariable(const cvar& variable, int low, int high)
+// A server sets the value of `fov` and not its text, so the text may be the limit's already.
+void ClampVariable(cvar& variable, int low, int high)
 {
-    if (!(variable.value >= static_cast<float>(low)))
-        Cvar_Set(variable, std::to_string(low));
-    else if (variable.value > static_cast<float>(high))
-        Cvar_Set(variable, std::to_string(high));
+    if (variable.value >= static_cast<float>(low) && variable.value <= static_cast<float>(high))
+        return;
+    const int limit = variable.value > static_cast<float>(high) ? high : low;
+    Cvar_Set(variable, std::to_string(limit));
+    variable.value = static_cast<float>(limit);
 }
 
 pixel_rect ViewRect(float percent)

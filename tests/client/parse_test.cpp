@@ -99,6 +99,15 @@ TEST_F(Parse, KeepsScoresStylesStaticsAndCounts)
     EXPECT_EQ(cl.intermission, INTERMISSION_FINALE);
 }
 
+TEST_F(Parse, AFieldOfViewOutOfRangeIsLimitedEveryTime)
+{
+    Join();
+    for (const auto& [sent, used] : {std::pair{240, 170}, {250, 170}, {0, 10}, {0, 10}}) {
+        Deliver(Packet({svc_changefov, sent}));
+        EXPECT_EQ(fov.Int(), used) << sent;
+    }
+}
+
 TEST_F(Parse, EveryMessageTakesExactlyItsPayload)
 {
     Start({"-simsound"});
