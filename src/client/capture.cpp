@@ -2,8 +2,6 @@
 // driven by the frames taken instead of by the sound device.
 #include "client/capture.h"
 
-#include <GL/gl.h>
-
 #include <utility>
 #include <vector>
 
@@ -17,13 +15,13 @@
 #include "core/text.h"
 #include "platform/audio.h"
 #include "platform/avi.h"
+#include "render/frame_pixels.h"
 #include "render/screen.h"
 #include "server/server.h"
 #include "sound/sound.h"
 
 namespace {
 
-constexpr int BYTES_PER_PIXEL = 3;
 constexpr int CODEC_CODE_LENGTH = 4;
 constexpr int MAX_CAPTURE_FPS = 1000;
 
@@ -36,7 +34,7 @@ struct capture_state {
     std::int64_t video_frames = 0;
     std::int64_t sound_frames = 0;  // taken from the mixer, the collected ones included
     std::vector<std::int16_t> collected;
-    std::vector<byte> pixels;
+    frame_pixels picture;
 };
 
 capture_state capture;
@@ -49,18 +47,18 @@ int SoundFramesOwed()
     return static_cast<int>(due - capture.sound_frames);
 }
 
-void Capture_WriteVideo(int width, int height, byte_span pixels)
+void Capture_WriteVideo(const frame_pixels& picture)
 {
-    if (capture.writer->WriteVideoFrame(width, height, pixels))
+    if (capture.writer->WriteVideoFrame(picture.width, picture.height, picture.bytes))
         capture.video_frames++;
     else
-        Con_PrintfNoUpdate("Problem capturing video frame!\n");
+        Con_Printf("Problem capturing video frame!\n");
 }
 
 void Capture_WriteAudio()
 {
     if (!capture.collected.empty() && !capture.writer->WriteAudio(capture.collected))
-        Con_PrintfNoUpdate("Problem capturing audio!\n");
+        Con_Printf("Problem capturing audio!\n");
     capture.collected.clear();
 }
 
@@ -154,7 +152,7 @@ void Capture_Close()
         return;
     Capture_WriteAudio();
     if (!capture.writer->Finish())
-        Con_PrintfNoUpdate("Couldn't finish writing %s\n", capture.settings.path.c_str());
+        Con_Printf("Couldn't finish writing %s\n", capture.settings.path.c_str());
     capture = {};
     Cvar_SetValue(host_framerate, 0);
 }
@@ -168,15 +166,8 @@ void Capture_VideoFrame()
 {
     if (!Capture_Active())
         return;
-
-    const pixel_rect& area = screen.frame;
-    std::vector<byte>& pixels = capture.pixels;
-    pixels.resize(static_cast<std::size_t>(area.width) * area.height * BYTES_PER_PIXEL);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(area.x, area.y, area.width, area.height, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
-    for (std::size_t red = 0; red < pixels.size(); red += BYTES_PER_PIXEL)
-        std::swap(pixels[red], pixels[red + 2]);
-    Capture_WriteVideo(area.width, area.height, pixels);
+    SCR_ReadFrame(capture.picture, color_order::bgr);
+    Capture_WriteVideo(capture.picture);
 }
 
 void Capture_AudioFrame(std::span<const std::int16_t> samples)

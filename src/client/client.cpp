@@ -18,6 +18,7 @@
 #include "core/console.h"
 #include "core/host_state.h"
 #include "core/resources/model.h"
+#include "core/scope_exit.h"
 #include "core/text.h"
 #include "net/net.h"
 #include "platform/clock.h"
@@ -25,6 +26,7 @@
 #include "render/variables.h"
 #include "server/server.h"
 #include "sound/sound.h"
+#include "ui/menu.h"
 #include "ui/quick_menu.h"
 
 namespace {
@@ -147,6 +149,7 @@ void CL_EstablishConnection(const char* host)
     const std::string address = host;
     CL_Disconnect();
 
+    const scope_exit tell_menus([] { Menu_ConnectFinished(cls.connection != nullptr); });
     cls.connection = NET_Connect(address.c_str());
     if (!cls.connection)
         Host_Error("CL_Connect: connect failed\n");

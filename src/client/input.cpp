@@ -243,7 +243,8 @@ void IN_UpdateClipCursor()
 
 void IN_MouseEvent(int buttons)
 {
-    if (mouse.active)
+    // In a window the menus leave the mouse free, but the key-binding screen must still hear its buttons.
+    if (mouse.active || key_dest == key_destination::menu)
         ReportButtons(buttons);
 }
 

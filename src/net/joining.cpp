@@ -89,7 +89,6 @@ vsocket* Datagram_ConnectLan(const lan_driver_entry_t& lan, const char* host)
     vsocket* connection = NET_NewVSocket();
     if (!connection) {
         lan.close_socket(socket);
-        Menu_ConnectFinished(false);
         return nullptr;
     }
     connection->socket = socket;
@@ -100,7 +99,6 @@ vsocket* Datagram_ConnectLan(const lan_driver_entry_t& lan, const char* host)
     const scope_exit finish([&] {
         if (!connected)
             NET_Close(connection);
-        Menu_ConnectFinished(connected);
     });
     const control_link server{&lan, socket, *address};
     connected = lan.connect(socket, *address) && RequestConnection(server) && ReadReply(*connection, server);

@@ -26,6 +26,3 @@ std::optional<net_player> SV_PlayerInSlot(int slot);
 
 // Keeps the text that the network screens show for a failed connection.
 void Menu_SetReturnReason(const char* reason);
-
-// Ends a connection attempt. When the menus started it and it failed, they reopen the screen that it came from.
-void Menu_ConnectFinished(bool connected);

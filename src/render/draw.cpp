@@ -95,6 +95,26 @@ int MapshotTexture(const std::string& name, const char* fallback)
     return texture ? texture : GL_LoadImageTexture(fallback, false, false);
 }
 
+// Mesa's software drivers give a front buffer that is not the picture on show, and would blacken the window with it.
+bool FrontBufferStartsBlank()
+{
+    const std::string_view renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return renderer.starts_with("llvmpipe") || renderer.starts_with("softpipe");
+}
+
+// Their back buffer keeps the last frame. The matrices must be the identity.
+void CopyBackBuffer()
+{
+    glPushAttrib(GL_ENABLE_BIT);
+    for (const GLenum capability : {GL_TEXTURE_2D, GL_BLEND, GL_DEPTH_TEST, GL_FOG})
+        glDisable(capability);
+    glViewport(screen.frame.x, screen.frame.y, screen.frame.width, screen.frame.height);
+    glRasterPos2i(-1, -1);
+    glReadBuffer(GL_BACK);
+    glCopyPixels(screen.frame.x, screen.frame.y, screen.frame.width, screen.frame.height, GL_COLOR);
+    glPopAttrib();
+}
+
 }  // namespace
 
 void Draw_Startup()
@@ -224,9 +244,12 @@ void Draw_LoadingDisc()
     for (const GLenum matrix : {GL_PROJECTION, GL_MODELVIEW}) {
         glMatrixMode(matrix);
         glPushMatrix();
+        glLoadIdentity();
     }
-    GL_Setup2D();
     glDrawBuffer(GL_FRONT);
+    if (FrontBufferStartsBlank())
+        CopyBackBuffer();
+    GL_Setup2D();
     bind_texture(GL_TEXTURE_2D, draw_disc.texture.texnum);
     Quad(vid.width - DISC_SIZE, 0, draw_disc.width, draw_disc.height);
     glFlush();

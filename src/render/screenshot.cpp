@@ -14,43 +14,17 @@
 #include "core/file_writer.h"
 #include "core/filesystem.h"
 #include "core/text.h"
-#include "render/gl_state.h"
-#include "render/screen.h"
+#include "render/frame_pixels.h"
 #include "render/screen_layers.h"
 #include "server/server.h"
 
 namespace {
 
 constexpr int MAX_SHOTS = 1000;
-constexpr int PIXEL_BYTES = 3;
 constexpr int JPEG_QUALITY = 85;
 constexpr const char* SHOTS_FOLDER = "shots";
 
 cvar capture_dir{.name = "capture_dir", .string = "/shots", .archive = true};
-
-// RGB, with the rows from bottom to top.
-struct frame_pixels {
-    int width = 0;
-    int height = 0;
-    std::vector<byte> bytes;
-
-    int RowSize() const { return width * PIXEL_BYTES; }
-};
-
-// Nothing when the encoder fails.
-using encoder = std::optional<std::vector<byte>> (*)(frame_pixels frame);
-
-// What a swap leaves in the back buffer is undefined, so the frame is drawn again.
-frame_pixels ReadFrame()
-{
-    SCR_DrawFrame();
-    const pixel_rect area = VID_GetClientRect();
-    frame_pixels frame{area.width, area.height};
-    frame.bytes.resize(static_cast<std::size_t>(frame.RowSize()) * frame.height);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(area.x, area.y, area.width, area.height, GL_RGB, GL_UNSIGNED_BYTE, frame.bytes.data());
-    return frame;
-}
 
 std::optional<std::vector<byte>> EncodeTGA(frame_pixels frame)
 {
@@ -58,11 +32,9 @@ std::optional<std::vector<byte>> EncodeTGA(frame_pixels frame)
     const auto low = [](int size) { return static_cast<byte>(size); };
     const auto high = [](int size) { return static_cast<byte>(size >> 8); };
 
-    for (std::size_t pixel = 0; pixel < frame.bytes.size(); pixel += PIXEL_BYTES)
-        std::swap(frame.bytes[pixel], frame.bytes[pixel + 2]);
     frame.bytes.insert(frame.bytes.begin(),
                        {0, 0, UNCOMPRESSED_TRUE_COLOR, 0, 0, 0, 0, 0, 0, 0, 0, 0, low(frame.width), high(frame.width),
-                        low(frame.height), high(frame.height), 8 * PIXEL_BYTES, 0});
+                        low(frame.height), high(frame.height), 8 * frame_pixels::PIXEL_BYTES, 0});
     return std::move(frame.bytes);
 }
 
@@ -78,7 +50,7 @@ std::optional<std::vector<byte>> EncodeJPEG(frame_pixels frame)
     jpeg_mem_dest(&compressor, &output, &output_size);
     compressor.image_width = frame.width;
     compressor.image_height = frame.height;
-    compressor.input_components = PIXEL_BYTES;
+    compressor.input_components = frame_pixels::PIXEL_BYTES;
     compressor.in_color_space = JCS_RGB;
     jpeg_set_defaults(&compressor);
     jpeg_set_quality(&compressor, JPEG_QUALITY, TRUE);
@@ -112,25 +84,51 @@ std::optional<std::vector<byte>> EncodePNG(frame_pixels frame)
     return file;
 }
 
-// The folder is below the game folder. A format may have a message of its own for a file that could not be written.
-void SaveShot(std::string_view folder, const char* extension, encoder encode, const char* failure,
-              const char* write_failure = nullptr)
+struct shot_format {
+    const char* extension;
+    color_order order;
+    std::optional<std::vector<byte>> (*encode)(frame_pixels frame);  // nothing when it fails
+    const char* no_name_message;
+    const char* not_written_message = no_name_message;
+};
+
+constexpr shot_format TGA_FORMAT{"tga", color_order::bgr, EncodeTGA, "SCR_ScreenShot_f: Couldn't create a TGA file\n"};
+constexpr shot_format JPEG_FORMAT{"jpg", color_order::rgb, EncodeJPEG, "SCR_ScreenShot_f: Couldn't create a JPG file\n",
+                                  "SCR_JPGScreenShot_f: Couldn't create a file\n"};
+constexpr shot_format PNG_FORMAT{"png", color_order::rgb, EncodePNG,
+                                 "SCR_ScreenShotPNG_f: Couldn't create a PNG file\n"};
+
+// The folder is below the game folder. Nothing when it leads outside, or all numbers are taken.
+std::optional<std::string> UnusedPath(std::string_view folder, const char* extension)
 {
     const std::optional<std::string> prefix =
         COM_GamePath(folder.empty() ? "vantorel_" : std::string(folder) + "/vantorel_");
     for (int number = 0; prefix && number < MAX_SHOTS; number++) {
         const std::string path = COM_Format("%s%03d.%s", prefix->c_str(), number, extension);
-        if (Sys_FileExists(path))
-            continue;
+        if (!Sys_FileExists(path))
+            return path;
+    }
+    return std::nullopt;
+}
 
-        const std::optional<std::vector<byte>> file = encode(ReadFrame());
-        if (file && COM_WriteFilePath(path, *file))
-            Con_Printf("Wrote %s\n", std::string(COM_SkipPath(path)).c_str());
-        else
-            Con_Printf("%s", write_failure ? write_failure : failure);
+void SaveShot(std::string_view folder, const shot_format& format)
+{
+    const std::optional<std::string> path = UnusedPath(folder, format.extension);
+    if (!path) {
+        Con_Printf("%s", format.no_name_message);
         return;
     }
-    Con_Printf("%s", failure);
+
+    // What a swap leaves in the back buffer is undefined, so the frame is drawn again.
+    SCR_DrawFrame();
+    frame_pixels frame;
+    SCR_ReadFrame(frame, format.order);
+
+    const std::optional<std::vector<byte>> file = format.encode(std::move(frame));
+    if (file && COM_WriteFilePath(*path, *file))
+        Con_Printf("Wrote %s\n", std::string(COM_SkipPath(*path)).c_str());
+    else
+        Con_Printf("%s", format.not_written_message);
 }
 
 void SCR_ScreenShot_f()
@@ -138,18 +136,17 @@ void SCR_ScreenShot_f()
     std::string_view folder = capture_dir.string;
     while (folder.starts_with('/'))
         folder.remove_prefix(1);
-    SaveShot(folder, "tga", EncodeTGA, "SCR_ScreenShot_f: Couldn't create a TGA file\n");
+    SaveShot(folder, TGA_FORMAT);
 }
 
 void SCR_JPGScreenShot_f()
 {
-    SaveShot(SHOTS_FOLDER, "jpg", EncodeJPEG, "SCR_ScreenShot_f: Couldn't create a JPG file\n",
-             "SCR_JPGScreenShot_f: Couldn't create a file\n");
+    SaveShot(SHOTS_FOLDER, JPEG_FORMAT);
 }
 
 void SCR_ScreenShotPNG_f()
 {
-    SaveShot(SHOTS_FOLDER, "png", EncodePNG, "SCR_ScreenShotPNG_f: Couldn't create a PNG file\n");
+    SaveShot(SHOTS_FOLDER, PNG_FORMAT);
 }
 
 void SCR_Rotate90_f()
@@ -168,8 +165,8 @@ void SCR_Rotate90_f()
 void SCR_CubeScreenshot_f()
 {
     Cbuf_AddText("r_drawviewmodel 0;screenshot; "
-                 "wait;rotate90;wait;screenshot;wait;rotate90;wait;screenshot;wait;rotate90;wait;screenshot;r_"
-                 "drawviewmodel 1;\n");
+                 "wait;rotate90;wait;screenshot;wait;rotate90;wait;screenshot;wait;rotate90;wait;screenshot;"
+                 "r_drawviewmodel 1;\n");
 }
 
 }  // namespace

@@ -80,7 +80,7 @@ void PlayModule(const std::string name)
     if (!LoadModule(name) && !LoadModule(smodname.string))
         return;
 
-    Con_PrintfNoUpdate("%s", music.module->songname ? music.module->songname : "");
+    Con_Printf("%s", music.module->songname ? music.module->songname : "");
     if (!music.stream_open) {
         const audio_request request{.rate = MUSIC_RATE, .buffer_frames = AHEAD_FRAMES};
         music.stream_open = Sys_OpenAudioStream(audio_stream::music, request) == audio_result::opened;

@@ -11,7 +11,6 @@
 #include "core/command.h"
 #include "core/console.h"
 #include "core/hunk.h"
-#include "core/scope_exit.h"
 #include "core/text.h"
 #include "sound/channels.h"
 #include "sound/mixer.h"
@@ -136,12 +135,8 @@ bool CanMix()
 
 void S_Mix()
 {
-    // A message printed from here can redraw the screen, whose drawing asks for an extra update.
-    static bool mixing = false;
-    if (!CanMix() || mixing)
+    if (!CanMix())
         return;
-    const auto guard = ScopedValue(mixing, true);
-
     if (!SNDDMA_RestoreDevice()) {
         Con_Printf("S_TransferStereo16: DS: couldn't restore buffer\n");
         S_Shutdown();

@@ -153,6 +153,7 @@ void Menu_PictureMenuKey(picture_menu& menu, int key)
 void Menu_Connect(const char* address)
 {
     menu_return_state = menu_state;
+    menu_return_reason.clear();
     Menu_Close();
     Cbuf_AddText(COM_Format("connect \"%s\"\n", address));
 }
@@ -173,6 +174,10 @@ void Menu_ConnectFinished(bool connected)
     if (menu_return_state && !connected) {
         key_dest = key_destination::menu;
         menu_state = menu_return_state;
+
+        // The network gives a reason only once it has an address to try.
+        if (menu_return_reason.empty())
+            menu_return_reason = "Server not found";
     }
     menu_return_state = nullptr;
 }

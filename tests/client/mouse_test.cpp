@@ -15,11 +15,6 @@ namespace {
 // Degrees for each count of the mouse, with the default settings.
 constexpr float STEP = 3 * 0.022f;
 
-// A base of its own, so that the display outlives the engine.
-struct with_display {
-    virtual_display display;
-};
-
 class Desktop : protected with_display, public client_test {
 protected:
     void Play(const std::vector<std::string>& options)

@@ -1,10 +1,13 @@
 // 2D pictures, their cache and the drawing primitives.
 #include "render/draw.h"
 
+#include "core/filesystem.h"
 #include "core/resources/image.h"
+#include "render/gl_state.h"
 #include "render/picture_scripts.h"
 #include "sample/writers/palette.h"
 #include "tests/support/screen_test.h"
+#include "tests/support/virtual_display.h"
 
 namespace {
 
@@ -114,6 +117,23 @@ TEST_F(Drawing, WithoutAScriptEveryCrosshairIsAPlainCross)
     EXPECT_TRUE(SameColor(Pixel(155, 120), {214, 214, 214}));
     EXPECT_TRUE(SameColor(Pixel(154, 120), BLACK));
     EXPECT_TRUE(SameColor(Pixel(157, 117), BLACK));
+}
+
+class DrawingInAWindow : protected with_display, public screen_test {};
+
+TEST_F(DrawingInAWindow, TheLoadingDiscLeavesTheRestOfTheShownFrameAlone)
+{
+    folder.Write("gfx/conback.tga", WriteTga(rgba_image(8, 8, ORANGE)));
+    folder.Write("gfx/disc.tga", WriteTga(rgba_image(8, 8, {0, 0, 255})));
+    x_display = display.Name();
+    StartScreen();
+    Run("clear");
+    RunFrames(1);
+    COM_LoadFile("gfx/disc.tga");
+
+    Paint([] { glReadBuffer(GL_FRONT); });
+    EXPECT_TRUE(SameColor(Pixel(308, 12), {0, 0, 255}));
+    EXPECT_TRUE(SameColor(Pixel(160, 100), ORANGE));
 }
 
 }  // namespace

@@ -41,3 +41,8 @@ private:
     std::string name;
     std::optional<child_process> manager_process;
 };
+
+// A base of its own, so that the display outlives the engine.
+struct with_display {
+    virtual_display display;
+};

@@ -1,13 +1,18 @@
 // The classic menus, worked by their keys and read from the screen.
+#include <SDL.h>
+
 #include <cstring>
 
+#include "client/input.h"
 #include "client/state.h"
 #include "client/variables.h"
+#include "core/command.h"
 #include "core/host_state.h"
 #include "core/resources/upcalls.h"
 #include "net/net.h"
 #include "net/server_list.h"
 #include "net/upcalls.h"
+#include "platform/sockets.h"
 #include "sample/writers/palette.h"
 #include "tests/support/screen_test.h"
 #include "ui/menu_screen.h"
@@ -193,7 +198,10 @@ TEST_F(Menus, AnActionHasTwoKeysAtMostAndAnyButTheConsoleKeyCanBeGrabbed)
 
     Press({K_ENTER, '`'});
     EXPECT_EQ(LineAt(156, 48), "???");
-    Press({K_ENTER, K_ESCAPE, K_ENTER, K_MOUSE2});
+    Press({K_ENTER, K_ESCAPE, K_ENTER});
+    RunFrames(1);
+    ASSERT_FALSE(IN_MouseIsActive());
+    IN_MouseEvent(0b10);
     EXPECT_EQ(LineAt(156, 48), "MOUSE2");
     Press(K_DEL);
     EXPECT_EQ(LineAt(156, 48), "???");
@@ -292,6 +300,31 @@ TEST_F(Menus, TheServerListIsSortedAndAFailedConnectionComesBackToIt)
     for (const int key : {K_UPARROW, K_ENTER})
         Menu_Key(key);
     EXPECT_EQ(Showing(), &SERVER_LIST_SCREEN);
+}
+
+TEST_F(Menus, TheWindowLivesThroughALookUpAndAnUnknownNameComesBackToItsField)
+{
+    StartOnLoopback();
+    OpenLan(true);
+
+    // A name on the list spares the search. The resolver answers only once the window has taken an event.
+    server_list.entries = {{{"nowhere", "", "nowhere"}}};
+    server_list.count = 1;
+    sys_sockets.address_of_name = [](const std::string&) -> std::optional<std::uint32_t> {
+        SDL_Event event{.type = SDL_USEREVENT};
+        SDL_PushEvent(&event);
+        while (SDL_HasEvent(SDL_USEREVENT))
+            SDL_Delay(1);
+        return std::nullopt;
+    };
+    Menu_SetReturnReason("An earlier reason");
+    Type("nowhere");
+    Menu_Key(K_ENTER);
+    EXPECT_TRUE(Contains(ErrorOf(Cbuf_Execute), "connect failed"));
+    EXPECT_FALSE(SDL_HasEvent(SDL_USEREVENT));
+    ASSERT_EQ(Showing(), &LAN_SCREEN);
+    Look();
+    EXPECT_NE(Find("Server not found"), NOWHERE);
 }
 
 TEST_F(Menus, AnEmptySearchSaysSoForThreeSeconds)
