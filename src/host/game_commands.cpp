@@ -90,7 +90,9 @@ void Host_Restart_f()
 
 void Host_Connect_f()
 {
-    const std::string address = Cmd_Argv(1);
+    // The tokenizer makes a word of the colon before a port, unless the address stands in quotes.
+    const bool has_port = std::string_view(Cmd_Argv(2)) == ":";
+    const std::string address = has_port ? COM_Format("%s:%s", Cmd_Argv(1), Cmd_Argv(3)) : Cmd_Argv(1);
     cls.demo_number = NO_DEMO_LOOP;
     StopPlayingDemo();
     CL_EstablishConnection(address.c_str());

@@ -38,7 +38,8 @@ TEST(RemoteClients, FollowADedicatedServerThroughLevelsAndReconnect)
     server.Ask("status");
 
     const std::vector<std::string> arguments = ClientArguments(port, {"+connect", "127.0.0.1"});
-    engine_process ada(ada_folder, arguments);
+    const std::string address_with_port = "127.0.0.1:" + std::to_string(port);
+    engine_process ada(ada_folder, ClientArguments(FreeUdpPort(), {"+connect", address_with_port}));
     ASSERT_NE(ada.WaitFor("Ada: ready"), "");
     std::optional<engine_process> bo(std::in_place, bo_folder, arguments);
     ASSERT_NE(ada.WaitFor("Bo: ready"), "");
