@@ -17,6 +17,7 @@ namespace {
 constexpr std::size_t MAX_LINE_LENGTH = 255;
 constexpr int TERMINAL_COLUMNS = 80;
 constexpr int MAX_ROWS = 500;
+constexpr char ESCAPE = 0x1b;
 
 // Standard input is read once for each round of lines taken, and this much at most, so that an endless pipe neither
 // holds up the frame nor floods the command buffer.
@@ -89,7 +90,11 @@ void ScrollToFit()
 
 void Show(std::string_view text)
 {
-    std::fwrite(text.data(), 1, text.size(), stdout);
+    // Names and chat come from strangers, and an escape sequence would be a command to the operator's terminal.
+    for (const char character : text) {
+        if (character != ESCAPE)
+            std::putchar(character);
+    }
     std::fflush(stdout);
 
     if (terminal.row_count == 0)

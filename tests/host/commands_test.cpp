@@ -53,6 +53,15 @@ TEST_F(HostCommand, ChatReachesEverybodyATeamOrOnePlayer)
     cy.WaitForText("\1<Keep> closing\n");
 }
 
+TEST_F(HostCommand, ChatCannotSteerTheOperatorsTerminal)
+{
+    StartLevel();
+    protocol_client& ann = Join("ann");
+    testing::internal::CaptureStdout();
+    Ask(ann, "say wipe\x1b[2J");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "ann: wipe[2J\n");
+}
+
 TEST_F(HostCommand, NamesAreCutAndShownInStatusAndPing)
 {
     StartLevel();
