@@ -9,13 +9,20 @@ source scripts/setup.sh
 install_packages build test fuzz
 build fuzz fuzzer sample_game
 
+# The engine's short texts hold the keywords of its scripts, its commands and its class names.
+grep -rhoE '"[A-Za-z0-9_+*/.#$-]{2,24}"' src | sort -u >build/fuzz/words
+
+# Mesa takes every call but draws nothing. It leaks in that mode, so leaks are left to the tests' replay.
+export GALLIUM_NOOP=true ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1
+
 search() {
-    local folder=$PWD/build/fuzz/campaign/$2 verdict=clean
-    mkdir -p "$folder/corpus" "$folder/work"
-    TMPDIR=$folder/work FUZZ_TARGET=$2 FUZZ_CORPUS=$folder/corpus build/fuzz/tests/fuzzer "$folder/corpus" \
-        -max_total_time=$(($1 * 60)) -timeout=30 -rss_limit_mb=3000 -close_fd_mask=1 \
+    local folder=$PWD/build/fuzz/campaign/$2 verdict=clean work
+    mkdir -p "$folder/corpus"
+    work=$(mktemp -d -p /dev/shm)
+    TMPDIR=$work FUZZ_TARGET=$2 FUZZ_FOLDER=$folder build/fuzz/tests/fuzzer "$folder/corpus" \
+        -max_total_time=$(($1 * 60)) -timeout=30 -rss_limit_mb=3000 -close_fd_mask=1 -dict=build/fuzz/words \
         -artifact_prefix="$folder/" >"$folder/log" 2>&1 || verdict="FAULT, see $folder/log"
-    rm -rf "$folder/work"
+    rm -rf "$work"
     printf '%-16s %s  %s\n' "$2" "$(awk '/^#[0-9]+.* cov: / { last = substr($1, 2) " runs, " $4 " edges" }
         END { print last }' "$folder/log")" "$verdict"
     [[ $verdict == clean ]]

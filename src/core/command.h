@@ -15,6 +15,9 @@ void Cbuf_AddText(std::string_view text);
 // The same, ahead of everything that is waiting.
 void Cbuf_InsertText(std::string_view text);
 
+// Drops the waiting lines, and a `wait` that has not run out.
+void Cbuf_Clear();
+
 // Runs the waiting lines until there are none or one of them is `wait`.
 void Cbuf_Execute();
 void Cmd_Wait_f();

@@ -141,6 +141,12 @@ void Cbuf_InsertText(std::string_view text)
     command_buffer.inserted_size += static_cast<int>(text.size());
 }
 
+void Cbuf_Clear()
+{
+    SZ_Clear(command_buffer.text);
+    command_buffer = {.text = command_buffer.text};
+}
+
 void Cbuf_Execute()
 {
     for (int lines = 0; command_buffer.text.cursize > 0 && lines < MAX_LINES_PER_FRAME; lines++) {

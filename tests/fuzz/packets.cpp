@@ -3,11 +3,10 @@
 #include <algorithm>
 
 #include "core/arguments.h"
-#include "core/byte_reader.h"
 #include "net/net.h"
 #include "platform/clock.h"
 #include "server/server.h"
-#include "tests/fuzz/fuzz_target.h"
+#include "tests/fuzz/harness.h"
 
 namespace {
 
@@ -15,34 +14,25 @@ using namespace std::string_view_literals;
 
 constexpr net_address SENDER{address_family::internet, 5000, 0x0a000002};
 
-// An input is a row of packets, each behind its 16-bit length. Whoever reads a socket gets the next.
-byte_reader arriving({});
+// An input is a row of packets, and whoever reads a socket gets the next.
+byte_span arriving;
 
 int Receive(int, std::span<byte> buffer, net_address& from)
 {
-    if (arriving.Remaining() < 2)
+    if (arriving.empty())
         return SOCKET_WOULD_BLOCK;
-    const int length = arriving.Uint16();
-    const byte_span packet = arriving.Bytes(std::min<std::int64_t>(length, arriving.Remaining()));
+    const byte_span packet = TakePart(arriving);
     const std::size_t taken = std::min(packet.size(), buffer.size());
     std::ranges::copy(packet.first(taken), buffer.begin());
     from = SENDER;
     return static_cast<int>(taken);
 }
 
-file_bytes Row(std::initializer_list<std::string_view> packets)
-{
-    byte_writer out;
-    for (const std::string_view packet : packets)
-        out.Int16(std::ssize(packet)).Text(packet);
-    return out.bytes;
-}
-
 std::vector<file_bytes> StartNetwork(test_engine& engine)
 {
     sys_sockets.receive = Receive;
     sys_sockets.send = [](int, byte_span packet, const net_address&) { return static_cast<int>(packet.size()); };
-    sys_sockets.packet_waiting = [](int) -> int { return arriving.Remaining() >= 2; };
+    sys_sockets.packet_waiting = [](int) -> int { return !arriving.empty(); };
     engine.StartCore();
     COM_InitArgv(std::vector<std::string>{"", "-dedicated", "-ip", "127.0.0.1", "-port", "0"});
     Host_SetMaxClients();
@@ -56,7 +46,7 @@ std::vector<file_bytes> StartNetwork(test_engine& engine)
 
 void ServePackets(byte_span input)
 {
-    arriving = byte_reader(input);
+    arriving = input;
     vsocket* connection = NET_CheckNewConnections();
     static fixed_sizebuf<20000> long_message;
     long_message.cursize = long_message.maxsize;
@@ -70,7 +60,7 @@ void ReadPackets(test_engine& engine, byte_span input)
 {
     ServePackets(input);
     for (const char* command : {"slist", "test 2", "test2 2"}) {
-        arriving = byte_reader(input);
+        arriving = input;
         engine.Run(command);
         for (int step = 0; step < 50; step++) {
             Sys_InitTime(Sys_Seconds() + 0.11);

@@ -1,6 +1,7 @@
 // Feeds every fuzz target its seeds, whole and cut short, and the inputs that once showed a fault.
 
 #include "platform/files.h"
+#include "tests/fuzz/confinement.h"
 #include "tests/fuzz/fuzz_target.h"
 
 void PrintTo(const fuzz_target& target, std::ostream* out)
@@ -15,6 +16,7 @@ class Fuzz : public engine_test, public testing::WithParamInterface<fuzz_target>
 TEST_P(Fuzz, SeedsAndFindingsDoNoHarm)
 {
     const fuzz_target& target = GetParam();
+    AllowFilesUnder(folder.Base());
     const std::vector<file_bytes> seeds = target.start(*this);
     ASSERT_FALSE(seeds.empty());
     for (const byte_span seed : seeds) {

@@ -1,19 +1,14 @@
-// What a server or a demo tells a client that has signed on.
+// What a server or a demo tells a client. Neither may end more than the game: no fatal error is accepted.
 
-#include <algorithm>
-
-#include "core/keys.h"
-#include "tests/fuzz/fuzz_target.h"
-#include "tests/support/packet.h"
+#include "client/state.h"
+#include "core/command.h"
+#include "tests/fuzz/harness.h"
 
 namespace {
 
-std::vector<file_bytes> Start(test_engine& engine)
+std::vector<file_bytes> StartMessages(test_engine& engine)
 {
-    WriteTestLevel(engine.folder);
-    engine.StartClient({"-simsound"});
-    engine.Run("cl_fxprog 1; extra_fx 3; gl_xrayblast 2; r_shadows 1; chase_active 3; mod_showspeed 15");
-
+    StartGame(engine);
     std::vector<file_bytes> seeds;
     const auto add = [&seeds](const packet& messages) { seeds.push_back(messages.out.bytes); };
     add(SignOnPacket(4));
@@ -31,24 +26,45 @@ std::vector<file_bytes> Start(test_engine& engine)
     return seeds;
 }
 
-void Play(test_engine& engine, byte_span input)
+void ReadMessages(test_engine& engine, byte_span input)
 {
-    // Running commands is a server's right, and they could end the search.
-    packet messages{{{input.begin(), input.end()}}};
-    for (const byte command : {svc_stufftext, svc_rexec})
-        std::replace(messages.out.bytes.begin(), messages.out.bytes.end(), command, byte{svc_print});
-
-    byte_writer demo;
-    AddDemoFrame(demo.Text("-1\n"), SignOnPacket(2));
-    AddDemoFrame(demo, messages);
-    AddDemoFrame(demo, Packet().Time(1.2f));
-    engine.folder.Write("input.dem", demo.bytes);
-    engine.Run("playdemo input");
-    key_dest = key_destination::game;
-    engine.RunFrames(3);
-    engine.Run("disconnect");
+    RunCommands(input.size() % 2 ? "chase_active 3" : "+showscores");
+    Attempt([&] { PlayMessages(engine, {SignOnPacket(2), {{{input.begin(), input.end()}}}}); });
+    RunCommands("-showscores");
+    ResetGame(engine);
 }
 
-const bool registered = RegisterFuzzTarget({"server_messages", Start, Play});
+std::vector<file_bytes> StartDemos(test_engine& engine)
+{
+    StartGame(engine);
+    byte_writer demo;
+    AddDemoFrame(demo.Text("2\n"), SignOnPacket(2));
+    for (const float time : {1.04f, 1.09f, 1.14f}) {
+        packet messages = Packet().Time(time).Player(90).Entity(1, PLAYER_MODEL, {time, 0, 24});
+        AddDemoFrame(demo, messages.Entity(2, ROCKET_MODEL, {time * 50, 0, 30}), {0, time, 0});
+    }
+    const file_bytes one_level = demo.bytes;
+    AddDemoFrame(demo, Packet({svc_intermission}).Text(svc_stufftext, "reconnect\n"));
+    AddDemoFrame(demo, SignOnPacket());
+    return {one_level, demo.bytes};
+}
+
+// From the first byte of the file, so also before and during the sign-on; forwards and then backwards.
+void PlayDemo(test_engine& engine, byte_span input)
+{
+    engine.folder.Write("input.dem", input);
+    Attempt([] {
+        RunCommands("playdemo input");
+        for (int frame = 0; frame < 6 && cls.demo_playback; frame++) {
+            Cbuf_Clear();
+            RunCommands(frame == 4 ? "dem_rewind 1" : "");
+            RunFrames(1);
+        }
+    });
+    ResetGame(engine);
+}
+
+const bool registered = RegisterFuzzTarget({"server_messages", StartMessages, ReadMessages}) &&
+                        RegisterFuzzTarget({"demo", StartDemos, PlayDemo});
 
 }  // namespace

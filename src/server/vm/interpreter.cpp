@@ -14,11 +14,9 @@
 #include "server/vm/upcalls.h"
 
 machine_state pr_machine;
+int pr_runaway_statement = 10'000'000;
 
 namespace {
-
-// The statement of one call from the engine that is not run any more.
-constexpr int RUNAWAY_STATEMENT = 10'000'000;
 
 // A built-in can call the next without opening a call, so these are counted by themselves.
 constexpr int MAX_NESTED_RUNS = 64;
@@ -319,7 +317,7 @@ private:
 
     // Statements are not counted one by one. If the code ran straight on from here, the runaway statement would be this
     // far beyond its end, and that changes only with a jump.
-    std::ptrdiff_t slack = RUNAWAY_STATEMENT;
+    std::ptrdiff_t slack = pr_runaway_statement;
     std::uint32_t charged_until = Clock();
 
     // With no bits set it sends every instruction to the careful step.

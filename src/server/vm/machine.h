@@ -30,6 +30,9 @@ struct machine_state {
 
 extern machine_state pr_machine;
 
+// The statement of one call from the engine that is not run any more. Only the fuzz targets change it.
+extern int pr_runaway_statement;
+
 // Empty when the engine has called a built-in directly.
 const char* PR_RunningFunctionName();
 

@@ -1,5 +1,6 @@
-// libFuzzer's way into the target that FUZZ_TARGET names; without one, the targets are listed. The target's seeds are
-// written to the folder FUZZ_CORPUS. The engine changes the working folder, so every path must be absolute.
+// libFuzzer's way into the target that FUZZ_TARGET names; without one, the targets are listed. FUZZ_FOLDER is where
+// libFuzzer may write, and its subfolder corpus gets the seeds. The engine changes the working folder, so every path
+// must be absolute.
 
 #include <cstdlib>
 
@@ -7,6 +8,7 @@
 #include "core/file_writer.h"
 #include "core/random.h"
 #include "core/text.h"
+#include "tests/fuzz/confinement.h"
 #include "tests/fuzz/fuzz_target.h"
 
 namespace {
@@ -23,10 +25,10 @@ const fuzz_target& ChosenTarget()
     std::exit(name ? EXIT_FAILURE : EXIT_SUCCESS);
 }
 
-void WriteSeeds(const std::vector<file_bytes>& seeds, const char* corpus)
+void WriteSeeds(const std::vector<file_bytes>& seeds, const char* folder)
 {
-    for (std::size_t i = 0; corpus && i < seeds.size(); i++) {
-        if (!COM_WriteFilePath(COM_Format("%s/seed-%zu", corpus, i), seeds[i]))
+    for (std::size_t i = 0; i < seeds.size(); i++) {
+        if (!COM_WriteFilePath(COM_Format("%s/corpus/seed-%zu", folder, i), seeds[i]))
             std::exit(EXIT_FAILURE);
     }
 }
@@ -40,7 +42,12 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
     target = &ChosenTarget();
     engine = new test_engine;
-    WriteSeeds(target->start(*engine), std::getenv("FUZZ_CORPUS"));
+    AllowFilesUnder(engine->folder.Base());
+    const std::vector<file_bytes> seeds = target->start(*engine);
+    if (const char* folder = std::getenv("FUZZ_FOLDER")) {
+        AllowFilesUnder(folder);
+        WriteSeeds(seeds, folder);
+    }
     con.debug_log = false;
     return 0;
 }

@@ -1,0 +1,61 @@
+// Console scripts, run by a client with or without a level.
+
+#include <algorithm>
+
+#include "core/command.h"
+#include "core/cvar.h"
+#include "tests/fuzz/harness.h"
+
+namespace {
+
+constexpr std::string_view ACCEPTED[] = {"Mod_NumForName:"};
+
+// They draw hundreds of views and take no arguments.
+constexpr std::string_view SLOW_COMMANDS[] = {"timerefresh", "matrix_effect"};
+
+// A script that begins so is run by a player who stands in a level.
+constexpr std::string_view IN_A_LEVEL = " ";
+
+void AddScripts(std::vector<file_bytes>& seeds, const std::vector<const char*>& names, const char* arguments,
+                std::size_t lines_each)
+{
+    for (std::size_t line = 0; line < names.size(); line++) {
+        if (line % lines_each == 0)
+            seeds.push_back(TextBytes(IN_A_LEVEL));
+        if (std::find(std::begin(SLOW_COMMANDS), std::end(SLOW_COMMANDS), names[line]) != std::end(SLOW_COMMANDS))
+            continue;
+        const std::string text = std::string(names[line]) + arguments;
+        seeds.back().insert(seeds.back().end(), text.begin(), text.end());
+    }
+}
+
+std::vector<file_bytes> Start(test_engine& engine)
+{
+    StartGame(engine);
+    std::vector seeds{
+        TextBytes("alias a \"echo $fov 'b'; wait; a\" // c\nset d 1;bind x a;a;exec default.cfg;playdemo tour"),
+        TextBytes("record e room;wait 3;save e;stop;load e;changelevel room;say $location;playdemo e")};
+    AddScripts(seeds, Cmd_MatchingCommands(""), " temp1 2 3\n", 24);
+    AddScripts(seeds, Cmd_MatchingCommands(""), " 1\n", 24);
+    AddScripts(seeds, Cvar_MatchingVariables(""), " 2\n", 48);
+    return seeds;
+}
+
+void RunScript(test_engine& engine, byte_span input)
+{
+    engine.folder.Write("input.cfg", input);
+    if (AsText(input).starts_with(IN_A_LEVEL))
+        engine.EnterMap("room");
+    Attempt(
+        [] {
+            Cbuf_AddText("exec input.cfg\n");
+            RunFrames(4);
+        },
+        ACCEPTED);
+    ResetGame(engine);
+    RunCommands("unbindall");
+}
+
+const bool registered = RegisterFuzzTarget({"console", Start, RunScript});
+
+}  // namespace

@@ -1,0 +1,54 @@
+// What the fuzz targets share: a small level, the judging of errors, and the way back to a clean engine.
+#pragma once
+
+#include "sample/writers/map.h"
+#include "tests/fuzz/confinement.h"
+#include "tests/fuzz/fuzz_target.h"
+#include "tests/support/packet.h"
+
+// A lit room around the origin with a pool, a sky, an animated wall, two player starts and a door, which is "*1".
+map_source SmallMap();
+
+// Starts a client without a network, or a dedicated server when the options say -dedicated, on the sample game.
+// SmallMap is maps/room.bsp, and the player a box, which loads fast. The engine writes to SCRATCH_FOLDER.
+void StartGame(test_engine& engine, std::vector<std::string> options = {});
+constexpr const char* SCRATCH_FOLDER = "../scratch/";
+
+// Ends the game that StartGame's engine is in, and undoes what an input may have done to its variables, aliases,
+// waiting commands, textures and files.
+void ResetGame(test_engine& engine);
+
+// These leave errors to their caller, and keep no log.
+void RunCommands(std::string_view commands);
+void RunFrames(int count);
+
+// Plays a demo of the messages, one a frame. Commands that they queue are dropped: the console has its own target.
+void PlayMessages(test_engine& engine, std::initializer_list<packet> messages);
+
+// The parts of the fatal errors' texts with which the engine may refuse an input.
+using accepted_errors = std::span<const std::string_view>;
+bool IsAccepted(const fatal_error& error, accepted_errors accepted);
+
+// Those with which a server refuses entities that cannot be played. Maps, saved games and game logic can all make such.
+constexpr std::string_view BAD_ENTITY_ERRORS[] = {"bad movetype", "SOLID_BSP with a non bsp model", "not precached",
+                                                  "Mod_NumForName:"};
+
+// False when the action ends the game, quits or raises an accepted error. Any other error escapes, as a finding.
+template <typename Action>
+bool Attempt(Action action, accepted_errors accepted = {}, accepted_errors also_accepted = {})
+{
+    try {
+        action();
+        return true;
+    } catch (const fatal_error& error) {
+        if (!IsAccepted(error, accepted) && !IsAccepted(error, also_accepted))
+            throw;
+    } catch (const frame_abort&) {
+    } catch (const quit_request&) {
+    }
+    return false;
+}
+
+// Takes a part, which stands behind its 16-bit length, off an input that is a row of them.
+byte_span TakePart(byte_span& row);
+file_bytes Row(std::initializer_list<std::string_view> parts);
