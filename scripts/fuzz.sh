@@ -12,8 +12,8 @@ build fuzz fuzzer sample_game
 # The engine's short texts hold the keywords of its scripts, its commands and its class names.
 grep -rhoE '"[A-Za-z0-9_+*/.#$-]{2,24}"' src | sort -u >build/fuzz/words
 
-# Mesa takes every call but draws nothing. It leaks in that mode, so leaks are left to the tests' replay.
-export GALLIUM_NOOP=true ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=32 UBSAN_OPTIONS=print_stacktrace=1
+# Mesa's software driver takes every call but fills no pixels. Leaks are left to the tests' replay, and the memory limit.
+export LP_NO_RAST=1 LP_NUM_THREADS=0 ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=16 UBSAN_OPTIONS=print_stacktrace=1
 
 search() {
     local folder=$PWD/build/fuzz/campaign/$2 verdict=clean work

@@ -133,7 +133,7 @@ std::int32_t Word(int sort, byte value)
     case SMALL_NUMBER: return std::bit_cast<std::int32_t>(static_cast<float>(value));
     case ENTITY: return static_cast<std::int32_t>(EDICT_NUM(value % ENTITY_CHOICES)->reference);
     case TEXT: return static_cast<std::int32_t>(PR_NewString(texts[value % std::size(texts)].c_str()));
-    case RAW_WORD: return value;
+    case RAW_WORD: return static_cast<std::int8_t>(value);
     case LARGE_NUMBER: return std::bit_cast<std::int32_t>(signed_value * std::abs(signed_value));
     default: return std::bit_cast<std::int32_t>(ODD_NUMBERS[value % std::size(ODD_NUMBERS)]);
     }

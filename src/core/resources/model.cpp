@@ -23,8 +23,16 @@ namespace {
 
 constexpr byte ALL_VISIBLE = 0xff;
 
+// Levels are counted from 1, as their memory is released. What the start-up has asked for is held for good.
+constexpr unsigned START_UP = 0;
+unsigned current_level = 1;
+
+struct known_model : model_t {
+    unsigned level = START_UP;  // the last that asked for it
+};
+
 // A deque, because records never move.
-std::deque<model_t> known_models;
+std::deque<known_model> known_models;
 
 struct model_format {
     std::string_view magic;
@@ -52,6 +60,19 @@ void Unload(model_t& model)
     model.needload = true;
     if (model.cache.data)
         Cache_Free(model.cache);
+}
+
+// A server chooses the names, so once the table is full it gives up those of earlier levels.
+known_model& BlankRecord()
+{
+    if (known_models.size() < MAX_MOD_KNOWN)
+        return known_models.emplace_back();
+    const auto stale = std::ranges::find_if(
+        known_models, [](const known_model& model) { return model.level != START_UP && model.level != current_level; });
+    if (stale == known_models.end())
+        Sys_Error("mod_numknown == MAX_MOD_KNOWN");
+    Unload(*stale);
+    return *stale = {};
 }
 
 std::optional<std::vector<byte>> ReadModelFile(const model_t& model)
@@ -150,13 +171,15 @@ model_t* Mod_FindOrAddName(std::string_view name)
         return &(unnamed = {});
 
     name = name.substr(0, sizeof(model_t::name) - 1);
-    for (model_t& model : known_models) {
-        if (name == model.name)
-            return &model;
+    for (known_model& model : known_models) {
+        if (name != model.name)
+            continue;
+        if (model.level != START_UP)
+            model.level = current_level;
+        return &model;
     }
-    if (known_models.size() == MAX_MOD_KNOWN)
-        Sys_Error("mod_numknown == MAX_MOD_KNOWN");
-    model_t& added = known_models.emplace_back();
+    known_model& added = BlankRecord();
+    added.level = host_state.host_initialized ? current_level : START_UP;
     COM_StrCopy(added.name, name);
     return &added;
 }
@@ -212,6 +235,7 @@ void* Mod_Extradata(model_t* model)
 
 void Mod_MarkAllForReload()
 {
+    current_level++;
     for (model_t& model : known_models) {
         if (!LivesInCache(model))
             Unload(model);

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/host_state.h"
 #include "core/hunk.h"
 #include "core/resources/mesh_runs.h"
 #include "core/resources/sprite.h"
@@ -216,12 +217,21 @@ TEST_F(Models, SomeNamesSayWhereTheModelComesFrom)
     EXPECT_EQ(Mod_LoadByName("*3", true)->type, model_type::alias);
 }
 
-TEST_F(Models, TheTableHasALimit)
+TEST_F(Models, TheTableHasALimitThatEarlierLevelsDoNotCountTowards)
 {
-    for (int index = 0; index < MAX_MOD_KNOWN; index++)
+    host_state.host_initialized = false;
+    const model_t* of_the_start_up = Mod_FindOrAddName("kept");
+    host_state.host_initialized = true;
+    for (int index = 1; index < MAX_MOD_KNOWN; index++)
         Mod_FindOrAddName(std::to_string(index));
     EXPECT_STREQ(Mod_FindOrAddName("")->name, "");
     EXPECT_EQ(ErrorOf([] { Mod_FindOrAddName("more"); }), "mod_numknown == MAX_MOD_KNOWN");
+
+    Mod_MarkAllForReload();
+    const model_t* needed_again = Mod_FindOrAddName("1");
+    EXPECT_STREQ(Mod_FindOrAddName("more")->name, "more");
+    EXPECT_STREQ(needed_again->name, "1");
+    EXPECT_STREQ(of_the_start_up->name, "kept");
 }
 
 TEST(VertexNormals, CoverTheSphereEvenlyFromTheTwoKnownOnes)
