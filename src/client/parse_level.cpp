@@ -23,9 +23,6 @@ constexpr int MAX_NAME_LENGTH = 254;
 constexpr char BAR_GLYPHS[] = {29, 30, 31};
 constexpr int BAR_LENGTH = 35;
 
-// At the start of a print it highlights the text.
-constexpr char HIGHLIGHT_MARK = 2;
-
 using name_list = std::vector<std::string>;
 
 void ReadGameDescription()

@@ -28,10 +28,6 @@ constexpr int MARGIN_COLUMNS = 2;
 constexpr int WIDTH_WITHOUT_VIDEO = 78;
 constexpr int LAST_DUMP_NUMBER = 9998;
 
-// As the first byte of a text, these highlight it.
-constexpr char CHAT_MARK = 1;
-constexpr char HIGHLIGHT_MARK = 2;
-
 void Blank(std::span<char> text)
 {
     std::fill(text.begin(), text.end(), ' ');

@@ -14,6 +14,10 @@ constexpr int CON_GLYPH_SIZE = 8;
 // Set in a character, it selects the highlighted half of the font.
 constexpr int CON_HIGHLIGHT = 128;
 
+// As the first byte of a text, both highlight it; the first also plays the chat sound.
+constexpr char CHAT_MARK = 1;
+constexpr char HIGHLIGHT_MARK = 2;
+
 // Lines are numbered without limit; the ring keeps the last total_lines of them.
 struct console_state {
     std::span<char> text;
@@ -52,7 +56,7 @@ void Con_DPrintf(const char* format, ...) PRINTF_FORMAT(1, 2);
 // The same, with screen updates held off.
 void Con_PrintfNoUpdate(const char* format, ...) PRINTF_FORMAT(1, 2);
 
-// To the ring only. A first byte of 1 or 2 highlights the text; 1 also plays the chat sound.
+// To the ring only.
 void Con_Print(std::string_view text);
 
 // To the log file only, whether or not logging is on.

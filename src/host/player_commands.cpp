@@ -24,9 +24,6 @@ constexpr int HIGHEST_PLAYER_COLOR = 13;
 constexpr int MAX_CHAT_LENGTH = 254;
 constexpr int MAX_PRIVATE_CHAT_LENGTH = 1022;
 
-// As the first byte of a text, it makes the client's console highlight it and play the chat sound.
-constexpr char CHAT_MARK = 1;
-
 constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int SECONDS_PER_HOUR = 3600;
 constexpr float MILLISECONDS_PER_SECOND = 1000;

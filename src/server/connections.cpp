@@ -19,8 +19,6 @@
 
 namespace {
 
-constexpr char HIGHLIGHT_MARK = 2;
-
 // No player has this score, so the slot's next frags are announced whatever they are.
 constexpr int UNANNOUNCED_FRAGS = -999999;
 

@@ -34,7 +34,7 @@ constexpr int LIGHT_MONSTER_COUNT = std::size(LIGHT_MONSTERS);
 
 bool IsInhibited(const edict_t* entity)
 {
-    const int level = std::clamp<int>(skill.Int(), 0, std::size(NOT_IN_SKILL) - 1);
+    const int level = std::clamp<int>(sv.skill, 0, std::size(NOT_IN_SKILL) - 1);
     return Truncate(entity->fields.spawn_flags) & (deathmatch.Enabled() ? NOT_IN_DEATHMATCH : NOT_IN_SKILL[level]);
 }
 

@@ -2,5 +2,5 @@
 #pragma once
 
 // Runs each entity's spawn function, while the server is loading. The first block is the world. Entities that are not
-// meant for the `skill` or `deathmatch` variable's setting are dropped.
+// meant for the level's skill, or for deathmatch, are dropped.
 void ED_LoadFromFile(const char* text);

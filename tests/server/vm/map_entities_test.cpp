@@ -64,7 +64,9 @@ TEST_F(MapEntities, SkillAndDeathmatchLeaveSomeOut)
 {
     for (const char* flags : {"0", "256", "512", "1024", "2048"})
         map.Entity("thing", SPOT, {{"spawn_flags", flags}});
-    const std::string source = "void thing() { Show(self.spawn_flags); }";
+
+    // The level keeps the skill with which it began to spawn.
+    const std::string source = R"(void thing() { Show(self.spawn_flags); CvarSet("skill", "0"); })";
     Start(source);
     for (const auto& [settings, spawned] : {std::pair{"deathmatch 1", "\n0 256 512 1024 "},
                                             {"deathmatch 0; skill 0", "\n0 512 1024 2048 "},
