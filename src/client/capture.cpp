@@ -31,6 +31,7 @@ cvar capture_fps{.name = "capture_fps", .string = "30.0", .archive = true};
 struct capture_state {
     std::unique_ptr<AviWriter> writer;
     avi_settings settings;
+    recording_paths place;
     std::int64_t video_frames = 0;
     std::int64_t sound_frames = 0;  // taken from the mixer, the collected ones included
     std::vector<std::int16_t> collected;
@@ -62,15 +63,17 @@ void Capture_WriteAudio()
     capture.collected.clear();
 }
 
-bool Capture_Open(const avi_settings& settings)
+bool Capture_Open(avi_settings settings)
 {
     COM_CreatePath(settings.path);
+    const recording_paths place = COM_RecordingPaths(settings.path);
+    settings.path = place.draft;
     avi_opening opening = Sys_OpenAviWriter(settings);
     if (!opening.writer) {
-        Con_Printf("Error opening %s: %s\n", settings.path.c_str(), opening.error.c_str());
+        Con_Printf("Error opening %s: %s\n", place.target.c_str(), opening.error.c_str());
         return false;
     }
-    capture = {.writer = std::move(opening.writer), .settings = settings};
+    capture = {.writer = std::move(opening.writer), .settings = settings, .place = place};
     Cvar_SetValue(host_framerate, 1 / capture_fps.value);
     return true;
 }
@@ -151,8 +154,8 @@ void Capture_Close()
     if (!Capture_IsOpen())
         return;
     Capture_WriteAudio();
-    if (!capture.writer->Finish())
-        Con_Printf("Couldn't finish writing %s\n", capture.settings.path.c_str());
+    if (!capture.writer->Finish() || !capture.place.Commit())
+        Con_Printf("Couldn't finish writing %s\n", capture.place.target.c_str());
     capture = {};
     Cvar_SetValue(host_framerate, 0);
 }

@@ -55,7 +55,8 @@ void CloseConnection()
     Host_ShutdownServer();
 }
 
-// While a level loads the server has nothing to say but that it is still there.
+// While a level loads the server has nothing to say but that it is still there. Any other datagram is from the level
+// before, and was overtaken on the way.
 void DiscardKeepalives()
 {
     const saved_message being_parsed;
@@ -65,7 +66,7 @@ void DiscardKeepalives()
         if (result == NET_RELIABLE)
             Host_Error("CL_KeepaliveMessage: received a message");
         if (net_message.cursize == 0 || net_message.data[0] != svc_nop)
-            Host_Error("CL_KeepaliveMessage: datagram wasn't a nop");
+            Con_DPrintf("CL_KeepaliveMessage: datagram wasn't a nop\n");
     }
 }
 

@@ -11,6 +11,7 @@
 #include "core/byte_reader.h"
 #include "core/command.h"
 #include "core/console.h"
+#include "core/file_writer.h"
 #include "core/host_state.h"
 #include "core/text.h"
 #include "net/net.h"
@@ -36,6 +37,7 @@ struct demo_player {
 demo_player player;
 
 sys_file recording;
+recording_paths recording_place;
 
 bool WriteFrame(byte_span message)
 {
@@ -225,7 +227,8 @@ void StartRecording(const std::string& path, int track)
     if (cls.demo_recording)
         CL_StopRecording();
     Con_Printf("recording to %s.\n", path.c_str());
-    recording = Sys_FileOpenWrite(path);
+    recording_place = COM_RecordingPaths(path);
+    recording = Sys_FileOpenWrite(recording_place.draft);
     if (!recording) {
         Con_Printf("ERROR: couldn't open.\n");
         return;
@@ -282,7 +285,8 @@ void CL_StopRecording()
     constexpr byte DISCONNECT[] = {svc_disconnect};
     cls.demo_recording = false;
     WriteFrame(DISCONNECT);
-    Con_Printf(recording.Close() ? "Completed demo\n" : "ERROR: couldn't write the demo.\n");
+    Con_Printf(recording.Close() && recording_place.Commit() ? "Completed demo\n"
+                                                             : "ERROR: couldn't write the demo.\n");
 }
 
 void CL_Record_f()

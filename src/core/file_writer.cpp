@@ -6,7 +6,13 @@
 #include "core/filesystem.h"
 #include "core/text.h"
 
-replacement_file::replacement_file(const std::string& path) : target(path), draft(path + ".tmp")
+namespace {
+
+constexpr const char* DRAFT_SUFFIX = ".tmp";
+
+}  // namespace
+
+replacement_file::replacement_file(const std::string& path) : target(path), draft(path + DRAFT_SUFFIX)
 {
     COM_CreatePath(path);
     file = Sys_FileOpenWrite(draft);
@@ -42,6 +48,16 @@ bool replacement_file::Commit()
         return true;
     Sys_RemoveFile(draft);
     return false;
+}
+
+bool recording_paths::Commit() const
+{
+    return draft == target || Sys_RenameFile(draft, target);
+}
+
+recording_paths COM_RecordingPaths(const std::string& target)
+{
+    return {target, Sys_FileExists(target) ? target + DRAFT_SUFFIX : target};
 }
 
 void COM_CreatePath(const std::string& path)

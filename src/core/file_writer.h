@@ -27,6 +27,18 @@ private:
     sys_file file;
 };
 
+// Where a recording goes. One that is cut short is still worth having, so it is written in its place, unless an earlier
+// file stands there: then it is written beside that, and replaces it only when it is complete.
+struct recording_paths {
+    std::string target;
+    std::string draft;
+
+    // For a recording that has been closed without an error.
+    [[nodiscard]] bool Commit() const;
+};
+
+recording_paths COM_RecordingPaths(const std::string& target);
+
 // Creates every folder along the path; what follows the last slash is taken for a file's name.
 void COM_CreatePath(const std::string& path);
 

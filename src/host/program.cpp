@@ -37,6 +37,9 @@ constexpr int BACKGROUND_WAIT_MILLISECONDS = 20;
 // The longest sleep between two looks at whether to go on waiting.
 constexpr double LONGEST_NAP = 0.05;
 
+// The console is read only between ticks, so a mistyped sys_ticrate could never be put right.
+constexpr float LONGEST_TICK = 1;
+
 constexpr double SECONDS_TO_READ_AN_ERROR = 60;
 constexpr const char* ERROR_FRAME = "***********************************\n";
 
@@ -91,7 +94,7 @@ void Sys_Init()
 void WaitForTick(double last_frame)
 {
     while (!Sys_QuitRequested()) {
-        const double remaining = sys_ticrate.value - (Sys_Seconds() - last_frame);
+        const double remaining = std::min(sys_ticrate.value, LONGEST_TICK) - (Sys_Seconds() - last_frame);
         if (remaining <= 0)
             return;
         Sys_Sleep(std::min(remaining, LONGEST_NAP));

@@ -117,6 +117,7 @@ void Host_Spawn_f()
         sv.paused = false;
     else if (!PutInGame(client))
         return;
+    client.entered = true;
     WriteLevelState(client.message);
     WritePlayerState(client.message, client.edict);
     AnnounceStage(client, SIGNON_GAME_STATE);
@@ -128,7 +129,8 @@ void Host_Begin_f()
     if (Host_CommandIsLocal())
         return Con_Printf("begin is not valid from the console\n");
     Con_DPrintf("Begin a game\n");
-    host_client->spawned = true;
+    // On a bad link the request may be one for the level before.
+    host_client->spawned = host_client->entered;
 }
 
 void Host_Upgrade_f()

@@ -92,12 +92,18 @@ void Reject(const control_link& link, const char* reason)
     Control_Send(link);
 }
 
+// A client waits longer for its reply than the time for repeats lasts, so one that has not been heard since counts too.
+bool MayAwaitReply(const vsocket& connection)
+{
+    const bool heard = connection.ack_sequence || connection.receive_sequence || connection.unreliable_receive_sequence;
+    return !heard || net_time - connection.connect_time < REPEATED_REQUEST_SECONDS;
+}
+
 const vsocket* JustAccepted(const control_link& link)
 {
     for (const vsocket* connection = net_active_sockets; connection; connection = connection->next) {
         if (connection->driver == NET_DRIVER_DATAGRAM &&
-            link.lan->addr_compare(link.peer, connection->addr) == address_match::same &&
-            net_time - connection->connect_time < REPEATED_REQUEST_SECONDS)
+            link.lan->addr_compare(link.peer, connection->addr) == address_match::same && MayAwaitReply(*connection))
             return connection;
     }
     return nullptr;

@@ -63,7 +63,8 @@ void SayGoodbye(client_t& client)
         if (!SV_MessageOutgrown(client))
             NET_SendMessage(client.connection, client.message);
     }
-    if (std::exchange(client.spawned, false) && sv.active) {
+    client.spawned = false;
+    if (std::exchange(client.entered, false) && sv.active) {
         const auto serving = ScopedValue(host_client, &client);
         const auto keep_self = ScopedValue(pr_globals->self, pr_globals->self);
         SV_RunSlot(pr_globals->disconnect_fn, client.edict);
@@ -161,7 +162,8 @@ void SV_SendServerInfo(client_t& client)
     MSG_WriteByte(message, SIGNON_SERVER_INFO);
 
     client.send_signon = true;
-    client.spawned = false;
+    client.entered = client.spawned = false;
+    client.command_debt_time = 0;  // a sign-on request that is refused is never repeated
 }
 
 void SV_RemoveClient(client_t& client, bool crash)
@@ -176,7 +178,7 @@ void SV_RemoveClient(client_t& client, bool crash)
     net_activeconnections--;
     client.connection = nullptr;
     SV_Renew(client.message);
-    client.active = client.spawned = false;
+    client.active = client.entered = client.spawned = false;
     client.name[0] = '\0';
     client.colors = 0;
     client.old_frags = UNANNOUNCED_FRAGS;

@@ -44,7 +44,12 @@ struct entity_update {
     std::array<byte, MAX_UPDATE_SIZE> bytes;
 };
 
+// The brief form leaves out an alpha of 0, a scale of 1 and a glow of nothing, since a client draws the same without
+// them. They are most of a common update. It is kept for frames that would not fit otherwise.
+enum class update_form { full, brief };
+
 std::vector<entity_update> frame_updates;
+update_form frame_form;
 
 appearance AppearanceOf(const edict_t* entity)
 {
@@ -83,9 +88,12 @@ int UpdateFlags(const edict_t* entity, const appearance& look)
     announce(UPD_FRAME, fields.frame != baseline.frame);
     announce(UPD_EFFECTS, fields.effects != baseline.effects);
     announce(UPD_MODEL, fields.model_index != baseline.model_index);
-    announce(UPD_ALPHA, look.alpha < 1);
-    announce(UPD_SCALE, look.scale > 0);
-    announce(UPD_GLOW, look.glow_size >= 0 || look.glow_size == GLOW_SIZE_CONTENT_CLASS);
+    if (frame_form == update_form::full || look.alpha != 0)
+        announce(UPD_ALPHA, look.alpha < 1);
+    if (frame_form == update_form::full || look.scale != 1)
+        announce(UPD_SCALE, look.scale > 0);
+    if (frame_form == update_form::full || look.glow_size != 0 || look.glow_color != vec3{})
+        announce(UPD_GLOW, look.glow_size >= 0 || look.glow_size == GLOW_SIZE_CONTENT_CLASS);
     announce(UPD_FRAME2, static_cast<byte>(Truncate(fields.frame) >> BYTE_BITS) != baseline.frame >> BYTE_BITS);
     announce(UPD_LONGENTITY, entity->number >> BYTE_BITS != 0);
 
@@ -176,6 +184,28 @@ void DrawBox(const vec3& mins, const vec3& maxs)
     }
 }
 
+void Encode(entity_update& update)
+{
+    sizebuf encoded{.data = update.bytes.data(), .maxsize = MAX_UPDATE_SIZE};
+    WriteUpdate(update.entity, encoded);
+    update.size = encoded.cursize;
+}
+
+// False when not all of them had room.
+bool WriteShownUpdates(const edict_t* player, byte_span visible_leafs, sizebuf& message)
+{
+    for (const entity_update& update : frame_updates) {
+        if (!IsShown(update, player, visible_leafs))
+            continue;
+        if (update.size > message.Room())
+            return false;
+        SZ_Write(message, byte_span(update.bytes).first(update.size));
+        if (mod_showbbox.Enabled())
+            DrawBox(update.entity->fields.abs_min, update.entity->fields.abs_max);
+    }
+    return true;
+}
+
 // A crowded level overflows in every frame and for every client.
 void ReportOverflow()
 {
@@ -206,6 +236,7 @@ byte_span SV_FatPVS(const vec3& point)
 void SV_EncodeEntityUpdates()
 {
     frame_updates.clear();
+    frame_form = update_form::full;
     for (const edict_t& entity : sv_entities.After(0)) {
         const bool has_model = entity.fields.model_index != 0 && *PR_String(entity.fields.model);
         if ((!has_model && entity.number > sv_persistent.max_clients) || pr_fields.alpha.Get(&entity) < 0)
@@ -216,23 +247,21 @@ void SV_EncodeEntityUpdates()
                                  .is_picture = SV_IsPicture(&entity),
                                  .hidden_from = pr_fields.nodrawtoclient.Get(&entity),
                                  .only_for = pr_fields.drawonlytoclient.Get(&entity)});
-        entity_update& update = frame_updates.back();
-        sizebuf encoded{.data = update.bytes.data(), .maxsize = MAX_UPDATE_SIZE};
-        WriteUpdate(&entity, encoded);
-        update.size = encoded.cursize;
+        Encode(frame_updates.back());
     }
 }
 
 void SV_WriteEntities(const edict_t* player, sizebuf& message)
 {
     const byte_span visible_leafs = SV_FatPVS(player->fields.origin + player->fields.view_offset);
-    for (const entity_update& update : frame_updates) {
-        if (!IsShown(update, player, visible_leafs))
-            continue;
-        if (update.size > message.Room())
-            return ReportOverflow();
-        SZ_Write(message, byte_span(update.bytes).first(update.size));
-        if (mod_showbbox.Enabled())
-            DrawBox(update.entity->fields.abs_min, update.entity->fields.abs_max);
+    const int size_before = message.cursize;
+    bool complete = WriteShownUpdates(player, visible_leafs, message);
+    if (!complete && frame_form == update_form::full) {
+        frame_form = update_form::brief;
+        std::for_each(frame_updates.begin(), frame_updates.end(), Encode);
+        message.cursize = size_before;
+        complete = WriteShownUpdates(player, visible_leafs, message);
     }
+    if (!complete)
+        ReportOverflow();
 }

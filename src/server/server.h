@@ -61,6 +61,7 @@ struct server_t {
 
 struct client_t {
     bool active = false;           // the slot holds a connection
+    bool entered = false;          // its player has been put into this level
     bool spawned = false;          // it has finished signing on, and plays
     bool send_signon = false;      // its message holds a sign-on reply, which must go out although it is not spawned
     double last_message_time = 0;  // the real time of the last reliable message or keep-alive sent to it

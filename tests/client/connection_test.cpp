@@ -68,7 +68,7 @@ TEST_F(Connection, CommandsWaitForTheLineAndNeverOverflow)
     EXPECT_EQ(TakeSent().commands, long_word);
 }
 
-TEST_F(Connection, ALoadingClientAcceptsOnlyKeepalives)
+TEST_F(Connection, ALoadingClientPassesOverDatagramsAndAcceptsNoMessage)
 {
     Join();
     fixed_sizebuf<8> message;
@@ -79,9 +79,10 @@ TEST_F(Connection, ALoadingClientAcceptsOnlyKeepalives)
     SZ_Clear(message);
     MSG_WriteShort(message, svc_foundsecret);
     NET_SendUnreliable(server_end, message);
-    EXPECT_TRUE(Contains(ErrorOf(CL_KeepaliveMessage), "datagram wasn't a nop"));
+    EXPECT_EQ(ErrorOf(CL_KeepaliveMessage), "");
+    RunFrames(1);
+    EXPECT_EQ(cl.stats[STAT_SECRETS], 0);
 
-    Join();
     NET_SendMessage(server_end, message);
     EXPECT_TRUE(Contains(ErrorOf(CL_KeepaliveMessage), "received a message"));
 }

@@ -13,15 +13,20 @@ TEST_F(Answering, AcceptsOnceForARepeatedRequestAndRejectsWithAReason)
 {
     StartNetwork({"-dedicated", "2"});
     peer client(LanAddress(7, 5000));
-    const vsocket* connection = client.Join(server);
+    vsocket* connection = client.Join(server);
     EXPECT_STREQ(connection->address, "192.168.1.7:5000");
     const std::string accept = "\x80\0\0\x09\x81"s + LittleEndian(client.partner.port);
+    const net_address own_port = client.partner;
 
     EXPECT_EQ(Ask(client, CONNECT_REQUEST), accept);
     EXPECT_EQ(net_active_sockets, connection);
     EXPECT_EQ(Ask(client, ControlPacket("\x01VEXAL\0\x02"s)), ControlPacket("\x82Incompatible version.\n\0"s));
 
     AdvanceClock(3);
+    EXPECT_EQ(Ask(client, CONNECT_REQUEST), accept) << "it has not been heard, so the replies were lost";
+    client.partner = own_port;
+    client.Send(Packet(UNRELIABLE, 0, "here"));
+    EXPECT_EQ(NextMessage(connection).second, "here");
     net_activeconnections = 2;
     EXPECT_EQ(Ask(client, CONNECT_REQUEST), ControlPacket("\x82Server is full.\n\0"s));
 

@@ -3,6 +3,7 @@
 #include "core/host_state.h"
 #include "core/random.h"
 #include "net/net.h"
+#include "server/connections.h"
 #include "tests/support/level_test.h"
 
 namespace {
@@ -175,6 +176,21 @@ TEST_F(Connection, AChatFloodCostsNobodyElseTheGame)
         pest.SendUnreliable(AsBytes(chat));
     Play(5);
     EXPECT_TRUE(sv_persistent.slots[0].spawned);
+}
+
+TEST_F(Connection, NeitherASpentAllowanceNorALateBeginStallsTheNextSignOn)
+{
+    StartLevel();
+    protocol_client& ann = Join("ann");
+    for (int count = 0; count < 250; count++)
+        ann.SendUnreliable(AsBytes(char{clc_stringcmd} + std::string("ping") + '\0'));
+    Play(1);
+
+    SV_SendServerInfo(sv_persistent.slots[0]);
+    ann.SendUnreliable(AsBytes(char{clc_stringcmd} + std::string("begin") + '\0'));
+    ann.level.signon = SIGNON_NONE;
+    EXPECT_FALSE(Contains(Play(8), "allready spawned"));
+    EXPECT_EQ(ann.level.signon, SIGNON_COMPLETE);
 }
 
 TEST_F(Connection, TheSampleGameOutlastsCommandsInAnyOrder)

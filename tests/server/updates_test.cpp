@@ -163,12 +163,24 @@ TEST_F(Updates, WhoSeesWhat)
     }
 }
 
-TEST_F(Updates, ACrowdedDatagramEndsAtTheLastWholeEntity)
+TEST_F(Updates, ACrowdedDatagramLeavesOutWhatGoesWithoutSayingAndThenEndsAtTheLastWholeEntity)
 {
     StartLevel();
     protocol_client& client = Join("ann");
-    for (int count = 0; count < 600; count++)
-        AddBox({500, 500, 100}, MOVETYPE_NONE, SOLID_NOT);
+    edict_t* odd = AddBox({400, 0, 100});
+    pr_fields.scale.Set(odd, 2);
+    pr_fields.glow_red.Set(odd, 0.5f);
+    const auto add_crowd = [] {
+        for (int count = 0; count < 600; count++)
+            AddBox({500, 500, 100}, MOVETYPE_NONE, SOLID_NOT);
+    };
+    add_crowd();
+    EXPECT_FALSE(Contains(Play(2), "packet overflow\n"));
+    EXPECT_EQ(client.level.entities.size(), 602u);
+    EXPECT_EQ(client.level.entities.at(odd->number).scale, 2);
+    EXPECT_EQ(client.level.entities.at(odd->number).glow_color.x, 0.5f);
+
+    add_crowd();
     EXPECT_TRUE(Contains(Play(2), "packet overflow\n"));
     EXPECT_GT(client.largest_datagram, 8000u - 48);
     EXPECT_LE(client.largest_datagram, 8000u);

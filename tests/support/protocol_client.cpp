@@ -274,8 +274,10 @@ void protocol_client::Poll()
     const int datagrams_before = datagram_count;
     std::array<byte, HEADER_SIZE + MAX_DATAGRAM + 1> packet;
     net_address sender;
-    for (int size; (size = sys_sockets.receive(socket, packet, sender)) > 0;)
-        Receive(byte_span(packet).first(size));
+    for (int size; (size = sys_sockets.receive(socket, packet, sender)) > 0;) {
+        if (sender.port == server.port)
+            Receive(byte_span(packet).first(size));
+    }
 
     if (!outbox.empty() && Sys_Seconds() >= resend_time) {
         SendPacket(PACKET_DATA | PACKET_END_OF_MESSAGE, send_sequence, outbox.front());
@@ -301,8 +303,10 @@ void protocol_client::Receive(byte_span packet)
     byte_reader in(packet);
     const std::uint32_t flags = BigEndian(in);
     EXPECT_EQ(flags & PACKET_LENGTH_MASK, packet.size());
-    if (flags & PACKET_CONTROL)
+    if ((flags & PACKET_CONTROL) && connection == state::asking)
         return ReceiveControl(in);
+    if ((flags & PACKET_CONTROL) || connection != state::accepted)
+        return;
 
     const std::uint32_t sequence = BigEndian(in);
     const byte_span payload = in.Bytes(in.Remaining());

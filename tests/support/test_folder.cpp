@@ -105,6 +105,11 @@ std::string test_folder::Log() const
     return ReadWhole(fs::path(base) / CLIENT_LOG);
 }
 
+void test_folder::ClearLog() const
+{
+    fs::remove(fs::path(base) / CLIENT_LOG);
+}
+
 std::string ProjectPath(std::string_view name)
 {
     return fs::path(PROJECT_FOLDER) / name;

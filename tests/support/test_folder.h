@@ -33,6 +33,7 @@ public:
 
     // All that an engine working in this folder has logged so far, as client or as server.
     std::string Log() const;
+    void ClearLog() const;
 
 private:
     std::string base;

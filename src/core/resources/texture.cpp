@@ -52,9 +52,8 @@ struct texture_cache_entry_t {
 };
 
 struct texture_manager {
-    std::multimap<std::string, texture_cache_entry_t> records;  // equal identifiers stay in the order they came
+    std::multimap<std::string, texture_cache_entry_t> records;  // maps may have different pictures under one name
     int unnamed_count = 0;
-    int renamed_count = 0;
     std::array<byte, CHECKER_SIDE * CHECKER_SIDE> checker_pixels{};
 
     // Kept from one upload to the next for their storage.
@@ -145,13 +144,14 @@ int GL_LoadTexture(std::string_view identifier, int width, int height, byte_span
 
     pixels = pixels.first(static_cast<std::size_t>(width) * height * bytes_per_pixel);
     const std::uint16_t crc = CRC_Block(pixels);
-    if (const auto found = manager.records.lower_bound(name); found != manager.records.end() && found->first == name) {
-        const texture_cache_entry_t& known = found->second;
+    const auto [first, last] = manager.records.equal_range(name);
+    for (auto record = first; record != last; ++record) {
+        const texture_cache_entry_t& known = record->second;
         if (known.crc == crc && known.width == width && known.height == height)
             return known.number;
-        Con_DPrintf("GL_LoadTexture: cache mismatch\n");
-        name = COM_Format("%s_%i", name.c_str(), manager.renamed_count++);
     }
+    if (first != last)
+        Con_DPrintf("GL_LoadTexture: cache mismatch\n");
 
     const int number = next_texture_number++;
     manager.records.emplace(name, texture_cache_entry_t{number, width, height, crc, mipmap});

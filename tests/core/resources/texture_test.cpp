@@ -65,6 +65,7 @@ TEST_F(Textures, AreReusedOnlyForTheSameNameSizeAndPixels)
     EXPECT_EQ(TakeOutput(), "");
     EXPECT_EQ(Upload("wall", 8, 8, 2), first + 2);
     EXPECT_EQ(Upload("wall", 4, 16, 1), first + 3);
+    EXPECT_EQ(Upload("wall", 8, 8, 2), first + 2);
     EXPECT_TRUE(Contains(TakeOutput(), "GL_LoadTexture: cache mismatch"));
     EXPECT_EQ(Texel(first), palette_rgba[1]);
     EXPECT_EQ(Texel(first + 2), palette_rgba[2]);
