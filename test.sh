@@ -6,6 +6,6 @@ cd "$(dirname "$0")"
 source scripts/setup.sh
 
 preset=${PRESET:-release}
-install_packages build test
+install_packages build test bench
 build "$preset"
 ctest --preset "$preset" --parallel "$(nproc)" "$@"

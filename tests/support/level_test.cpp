@@ -123,10 +123,15 @@ std::string level_test::Play(int frames)
     std::string output;
     for (int frame = 0; frame < frames; frame++) {
         output += RunFrames(1);
-        for (protocol_client& client : clients)
-            client.Poll();
+        PollClients();
     }
     return output;
+}
+
+void level_test::PollClients()
+{
+    for (protocol_client& client : clients)
+        client.Poll();
 }
 
 edict_t* level_test::AddBox(const vec3& origin, int move_type, int solid)

@@ -39,6 +39,9 @@ protected:
     // Runs frames, with the clients answering each, and returns what the server printed.
     std::string Play(int frames);
 
+    // Has every client read what has come, and answer.
+    void PollClients();
+
     // A linked entity with a model and the player's box.
     static edict_t* AddBox(const vec3& origin, int move_type = MOVETYPE_NONE, int solid = SOLID_BBOX);
     static void Place(edict_t* entity, const vec3& origin);
