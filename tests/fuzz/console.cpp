@@ -45,7 +45,7 @@ void RunScript(test_engine& engine, byte_span input)
 {
     engine.folder.Write("input.cfg", input);
     if (AsText(input).starts_with(IN_A_LEVEL))
-        engine.EnterMap("room");
+        EnterRoom();
     Attempt(
         [] {
             Cbuf_AddText("exec input.cfg\n");

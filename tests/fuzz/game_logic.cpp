@@ -210,7 +210,7 @@ std::vector<file_bytes> StartBuiltins(test_engine& engine)
 void CallBuiltins(test_engine& engine, byte_span input)
 {
     constexpr int MOST_STEPS = 32;
-    engine.EnterMap("room");
+    EnterRoom();
     Attempt(
         [&input] {
             for (int count = 0; count < MOST_STEPS && sv.active && !input.empty(); count++) {

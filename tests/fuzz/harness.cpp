@@ -88,7 +88,6 @@ void StartGame(test_engine& engine, std::vector<std::string> options)
         engine.Run("cl_fxprog 1; cl_loadlocs 1; extra_fx 3; gl_xrayblast 2; r_shadows 1; mod_showspeed 15");
         engine.Run("gl_caustics 1; gl_detail 1; r_wateralpha 0.5; r_wave 4; crosshair 1; gl_max_size 32");
     }
-    con.debug_log = false;
 
     for (cvar* variable = cvar_list; variable; variable = variable->next)
         clean.variables.push_back({variable, *variable, variable->string});
@@ -115,6 +114,7 @@ void ResetGame(test_engine& engine)
     sv_persistent.max_clients = clean.max_clients;
     key_dest = key_destination::game;
 
+    con.debug_log = false;
     Cbuf_Clear();
     Cmd_UnaliasAll_f();
     RestoreVariables();
@@ -132,6 +132,18 @@ void RunFrames(int count)
 {
     for (int frame = 0; frame < count; frame++)
         Host_Frame(test_engine::FRAME_SECONDS);
+}
+
+void EnterRoom()
+{
+    constexpr int MOST_FRAMES = 50;
+    RunCommands("map room");
+    for (int frame = 0; cls.signon != SIGNON_COMPLETE; frame++) {
+        if (frame == MOST_FRAMES)
+            throw std::logic_error("an earlier input keeps the player from entering the room");
+        RunFrames(1);
+    }
+    key_dest = key_destination::game;
 }
 
 void PlayMessages(test_engine& engine, std::initializer_list<packet> messages)

@@ -21,6 +21,7 @@ void ResetGame(test_engine& engine);
 // These leave errors to their caller, and keep no log.
 void RunCommands(std::string_view commands);
 void RunFrames(int count);
+void EnterRoom();
 
 // Plays a demo of the messages, one a frame. Commands that they queue are dropped: the console has its own target.
 void PlayMessages(test_engine& engine, std::initializer_list<packet> messages);

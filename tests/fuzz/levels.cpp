@@ -54,7 +54,7 @@ const std::string SAVED_GAME = std::string(SCRATCH_FOLDER) + "input.sav";
 std::vector<file_bytes> StartSavedGames(test_engine& engine)
 {
     StartGame(engine);
-    engine.EnterMap("room");
+    EnterRoom();
     RunCommands("save input");
     const file_bytes saved = TextBytes(engine.folder.Read(SAVED_GAME));
     ResetGame(engine);
