@@ -1,6 +1,8 @@
 // Window messages: keys, mouse buttons, activation and the close confirmation; and the end of every frame.
 #include "render/window_messages.h"
 
+#include <GL/gl.h>
+
 #include <array>
 
 #include "client/input.h"
@@ -193,6 +195,8 @@ void Sys_PumpMessages()
 
 void VID_EndFrame()
 {
+    // A swap that is skipped, or made off screen, flushes nothing, and the driver would pile up frame upon frame.
+    glFlush();
     if (!skip_screen_update)
         Sys_SwapBuffers();
     if (window_state.kind == window_kind::windowed)

@@ -161,6 +161,7 @@ protected:
             }
             for (const variable& one : chosen)
                 restore += one.name + ' ' + one.value + '\n';
+            in_game = false;  // the last values may have stopped its clock or killed its player
             Try(commands + restore);
         }
     }

@@ -19,28 +19,22 @@ constexpr int WARM_UP_ROUNDS = 6;
 #if defined(VANTOREL_SANITIZE)
 constexpr int MEMORY_SLACK_KB = INT32_MAX;
 #else
-constexpr int MEMORY_SLACK_KB = 16384;
+constexpr int MEMORY_SLACK_KB = 8192;
 #endif
 
-// Those of files in the test's folder come and go as the engine logs and looks for orders.
-int LastingDescriptors(int process)
-{
-    std::size_t fewest = SIZE_MAX;
-    for (int look = 0; look < 50; look++)
-        fewest = std::min(fewest, Sys_ListFolder("/proc/" + std::to_string(process) + "/fd", "*").size());
-    return static_cast<int>(fewest);
-}
+// The log and an order may be open just then, and the game may print a line. A leak would grow with the rounds.
+constexpr std::size_t COUNT_SLACK = 2;
 
 struct holdings {
     int kilobytes;
-    int descriptors;
+    std::size_t descriptors;
     std::size_t table_lines;  // models, sounds, entities, variables and connections
 
     explicit holdings(steered_engine& engine)
         : table_lines(Lines(engine.Run("mcache; soundlist; edictcount; cvarlist; net_stats *")).size())
     {
         kilobytes = ResidentKilobytes(engine.Id());
-        descriptors = LastingDescriptors(engine.Id());
+        descriptors = Sys_ListFolder("/proc/" + std::to_string(engine.Id()) + "/fd", "*").size();
     }
 };
 
@@ -56,11 +50,11 @@ void ExpectFlat(const std::vector<steered_engine*>& engines, int rounds, const s
 
     for (std::size_t index = 0; index < engines.size(); index++) {
         const holdings after(*engines[index]);
-        std::printf("after %i rounds: %i KB (%+i), %i descriptors\n", rounds, after.kilobytes,
+        std::printf("after %i rounds: %i KB (%+i), %zu descriptors\n", rounds, after.kilobytes,
                     after.kilobytes - before[index].kilobytes, after.descriptors);
         EXPECT_LT(after.kilobytes - before[index].kilobytes, MEMORY_SLACK_KB);
-        EXPECT_EQ(after.descriptors, before[index].descriptors);
-        EXPECT_EQ(after.table_lines, before[index].table_lines);
+        EXPECT_LE(after.descriptors, before[index].descriptors + COUNT_SLACK);
+        EXPECT_LE(after.table_lines, before[index].table_lines + COUNT_SLACK);
         engines[index]->Quit();
     }
 }
@@ -84,6 +78,12 @@ protected:
     const std::vector<std::string> levels = WriteLevels(folder);
     const int port = FreeUdpPort();
 };
+
+TEST_F(LoadEndurance, FramesAtTheConsole)
+{
+    steered_engine engine(folder, {"-nolan"});
+    ExpectFlat({&engine}, LoadSize(20, 200), [&](int) { engine.Run(Frames(20)); });
+}
 
 TEST_F(LoadEndurance, LevelChangesOfALocalGame)
 {

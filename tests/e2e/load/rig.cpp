@@ -57,6 +57,13 @@ std::vector<std::string> Prepare(const test_folder& folder, std::vector<std::str
     return arguments;
 }
 
+// With threads, the software driver queues dozens of frames, and the memory in use shows how busy the machine is.
+process_options DrawingAtOnce(process_options options)
+{
+    options.environment.emplace_back("LP_NUM_THREADS=0");
+    return options;
+}
+
 std::string WriteBait(const test_folder& folder)
 {
     for (const char* extension : {"", ".cfg", ".txt", ".menu.txt", ".sav", ".dem", ".dz", ".bsp", ".mdl", ".wav",
@@ -133,7 +140,7 @@ std::string EnterMapCommands(const std::string& name)
 
 steered_engine::steered_engine(const test_folder& working_folder, const std::vector<std::string>& arguments,
                                const process_options& options)
-    : engine_process(working_folder, Prepare(working_folder, arguments), options),
+    : engine_process(working_folder, Prepare(working_folder, arguments), DrawingAtOnce(options)),
       folder(working_folder),
       dedicated(IsDedicated(arguments))
 {
@@ -143,6 +150,7 @@ steered_engine::steered_engine(const test_folder& working_folder, const std::vec
 void steered_engine::Send(const std::string& commands)
 {
     folder.ClearLog();
+    folder.Remove("../ko1/" + OrderName(orders - 1));
     last_commands = commands;
     const std::string text = commands + "\necho finished-" + std::to_string(++orders) + "\n";
     if (dedicated) {
