@@ -29,11 +29,6 @@ int temp_entity_count = 0;
 // The vectors that begin a payload. fx.dat gets them as the recipe has left them.
 using effect_vectors = std::array<vec3, 3>;
 
-bool Chance(float percent)
-{
-    return COM_RandomFloat(100) < percent;
-}
-
 void Play(sfx_t* sound, const vec3& origin)
 {
     S_StartSound(-1, 0, sound, origin, 1, 1);
@@ -90,9 +85,9 @@ void Spike(effect_vectors& vectors)
     Glow(origin, 3);
     vectors[1] = CL_ProbeImpactNormal(origin);
     R_SpikeImpact(origin, vectors[1]);
-    if (Chance(10))
+    if (COM_Chance(10, 100))
         R_ImpactSparks(origin);
-    if (Chance(4))
+    if (COM_Chance(4, 100))
         R_SmokeDebris(origin);
     CL_RicochetSound(origin);
 }
@@ -106,7 +101,7 @@ void SuperSpike(effect_vectors& vectors)
     Linger(origin, emitter_kind::sparks);
     Glow(origin, 32);
     CL_SmallFlashLight(origin);
-    if (Chance(5))
+    if (COM_Chance(5, 100))
         R_ConvergingStreaks(origin);
     CL_RicochetSound(origin);
 }
@@ -119,9 +114,9 @@ void GunShot(effect_vectors& vectors)
     R_SparkSpray(origin, vectors[1]);
     for (int flake = 0; flake < 3; flake++)
         R_AshFlake(origin);
-    if (Chance(5))
+    if (COM_Chance(5, 100))
         Glow(origin, 4);
-    if (Chance(4))
+    if (COM_Chance(4, 100))
         R_ImpactSparks(origin);
 }
 

@@ -13,3 +13,9 @@ inline float COM_RandomFloat(float limit = 1)
 {
     return static_cast<float>(COM_Rand()) * (limit / COM_RAND_MAX);
 }
+
+// True with a probability of `times` in `out_of`.
+inline bool COM_Chance(float times, float out_of)
+{
+    return COM_RandomFloat(out_of) < times;
+}

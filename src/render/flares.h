@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/math.h"
+#include "server/upcalls.h"
 
 // Any other number acts like FLARE_PLAIN.
 enum flare_type {
@@ -20,5 +21,3 @@ void R_DrawFlares();
 
 // Frees all but the lasting ones.
 void R_ExpireFlares();
-
-void R_ClearFlares();

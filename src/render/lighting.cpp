@@ -2,6 +2,7 @@
 #include "render/lighting.h"
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 #include "client/state.h"
@@ -140,43 +141,43 @@ vec3 FilteredSample(const bsp_surface_t& surface, int s, int t)
     return color;
 }
 
-// False when the spot lies on none of the node's lit surfaces.
-bool SampleNode(light_sample& sample, const bsp_node_t& node)
+// Nothing when the spot lies on none of the node's lit surfaces.
+std::optional<vec3> SampleNode(const bsp_node_t& node, const vec3& spot)
 {
     for (const bsp_surface_t& surface : node.surfaces) {
         if (surface.flags & SURFACE_TILED)
             continue;
         const auto texel = [&](int axis) {
-            return std::int64_t{Truncate(surface.texinfo->axes[axis].Project(sample.spot))} -
+            return std::int64_t{Truncate(surface.texinfo->axes[axis].Project(spot))} -
                    surface.texture_mins[axis];
         };
         const std::int64_t s = texel(0);
         const std::int64_t t = texel(1);
         if (s < 0 || t < 0 || s > surface.extents[0] || t > surface.extents[1])
             continue;
-        if (surface.samples)
-            sample.color += FilteredSample(surface, static_cast<int>(s), static_cast<int>(t));
-        return true;
+        return surface.samples ? FilteredSample(surface, static_cast<int>(s), static_cast<int>(t)) : vec3{};
     }
-    return false;
+    return std::nullopt;
 }
 
-bool R_LightSampleRecursive(light_sample& sample, const bsp_tree_item& item, const vec3& start, const vec3& end)
+// The light of the first lit surface that the line meets.
+std::optional<vec3> R_LightSampleRecursive(const bsp_tree_item& item, const vec3& start, const vec3& end)
 {
     if (item.IsLeaf())
-        return false;
+        return std::nullopt;
     const bsp_node_t& node = item.Node();
     const float front = node.plane->DistanceTo(start);
     const float back = node.plane->DistanceTo(end);
     const bool side = front < 0;
     if (side == (back < 0))
-        return R_LightSampleRecursive(sample, *node.children[side], start, end);
+        return R_LightSampleRecursive(*node.children[side], start, end);
 
     const vec3 crossing = VectorLerp(start, end, front / (front - back));
-    if (R_LightSampleRecursive(sample, *node.children[side], start, crossing))
-        return true;
-    sample.spot = crossing;
-    return SampleNode(sample, node) || R_LightSampleRecursive(sample, *node.children[!side], crossing, end);
+    if (const auto nearer = R_LightSampleRecursive(*node.children[side], start, crossing))
+        return nearer;
+    if (const auto here = SampleNode(node, crossing))
+        return here;
+    return R_LightSampleRecursive(*node.children[!side], crossing, end);
 }
 
 }  // namespace
@@ -226,11 +227,10 @@ void R_MarkModelLights(const model_t& model, const model_frame& frame)
     ForEachLight(frame, [&](const marking_light& light) { MarkFromHeadNode(light, model); });
 }
 
-light_sample R_SampleLightAt(const vec3& point)
+vec3 R_SampleLightAt(const vec3& point)
 {
-    light_sample sample{.color = vec3{1, 1, 1} * r_ambient.value, .spot = point};
-    R_LightSampleRecursive(sample, scene.world->nodes[0], point, point - vec3{0, 0, SAMPLE_DEPTH});
     if (scene.world->lightdata.empty())
-        sample.color = {255, 255, 255};
-    return sample;
+        return {255, 255, 255};
+    const auto floor = R_LightSampleRecursive(scene.world->nodes[0], point, point - vec3{0, 0, SAMPLE_DEPTH});
+    return floor.value_or(vec3{}) + vec3{1, 1, 1} * r_ambient.value;
 }

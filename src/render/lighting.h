@@ -26,11 +26,6 @@ struct model_frame {
     }
 };
 
-struct light_sample {
-    vec3 color;  // 255 is full brightness
-    vec3 spot;   // where it was taken
-};
-
 void R_ResetLighting();
 void R_AnimateLightStyles();
 
@@ -46,5 +41,5 @@ std::array<float, 2> R_LightmapPosition(const bsp_surface_t& surface, const vec3
 void R_PushDynamicLights();
 void R_MarkModelLights(const model_t& model, const model_frame& frame);
 
-// The map's light on the floor below the point, with r_ambient added.
-light_sample R_SampleLightAt(const vec3& point);
+// The map's light on the floor below the point, with r_ambient added; 255 is full brightness.
+vec3 R_SampleLightAt(const vec3& point);

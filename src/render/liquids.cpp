@@ -6,7 +6,6 @@
 #include "core/random.h"
 #include "render/particles/effects.h"
 #include "render/polygons.h"
-#include "render/scene.h"
 #include "render/variables.h"
 #include "server/variables.h"
 
@@ -26,11 +25,6 @@ const auto TURBULENCE = [] {
 }();
 
 int liquid_emitter_count = 0;
-
-bool NameBegins(const bsp_texture_t& texture, std::string_view prefix)
-{
-    return std::string_view(texture.name).starts_with(prefix);
-}
 
 // Each component from -span / 2 up to span / 2; the span is a power of two.
 vec3 RandomOffset(int span)
@@ -55,13 +49,18 @@ void R_LiquidSurfaceEmitters(char code, const vec3& point)
     }
 }
 
+bool IsInvisible(const bsp_texture_t& texture)
+{
+    return texture.liquid == liquid_effect::no_draw || texture.NameStarts(EMITTER_PREFIX);
+}
+
 // In the colour that the texture's name spells, when it spells one.
 void EmitMist(const bsp_texture_t& texture, const vec3& point, const cvar& strength, void (*plain_mist)(const vec3&))
 {
     constexpr int FIRST_COLOR_LETTER = 8;
     const char letter = texture.name[FIRST_COLOR_LETTER];
     const auto [red, green, blue] = texture.liquid_color;
-    if (texture.liquid != liquid_effect::none && letter >= '0' && letter <= '9')
+    if ((texture.liquid != liquid_effect::none || IsInvisible(texture)) && letter >= '0' && letter <= '9')
         R_ColoredMist(point, red, green, blue, strength.Int());
     else
         plain_mist(point);
@@ -70,22 +69,22 @@ void EmitMist(const bsp_texture_t& texture, const vec3& point, const cvar& stren
 void EmitFromLava(const bsp_texture_t& texture, const vec3& point)
 {
     const auto fires = static_cast<float>(liquid_emitter_count);
-    if (fires < r_autohell.value && R_Chance(2, fires * 1000 + 2000)) {
+    if (fires < r_autohell.value && COM_Chance(2, fires * 1000 + 2000)) {
         liquid_emitter_count++;
         CL_AddEmitterPair(point);
     }
 
     const bool always = texture.liquid == liquid_effect::lava;
-    if (!(always || r_autolava.Enabled()) || !R_Chance(2, 16))
+    if (!(always || r_autolava.Enabled()) || !COM_Chance(2, 16))
         return;
-    if (r_autolava.value == 2 && R_Chance(2, 64))
+    if (r_autolava.value == 2 && COM_Chance(2, 64))
         EmitMist(texture, point, r_autolava, R_RedMist);
     R_LavaFire(point, static_cast<float>((COM_Rand() + 1) & (always ? 7 : r_autolava.Int())));
 }
 
 void EmitFromTeleporter(const bsp_texture_t& texture, const vec3& point)
 {
-    if (!(texture.liquid == liquid_effect::teleport || r_autotele.Enabled()) || !R_Chance(2, 128))
+    if (!(texture.liquid == liquid_effect::teleport || r_autotele.Enabled()) || !COM_Chance(2, 128))
         return;
     if (r_autotele.value == 1)
         R_ImplosionGlows(point);
@@ -96,7 +95,7 @@ void EmitFromTeleporter(const bsp_texture_t& texture, const vec3& point)
 void EmitFromWater(const bsp_texture_t& texture, const vec3& point)
 {
     const bool always = texture.liquid == liquid_effect::water || texture.liquid == liquid_effect::no_draw;
-    if ((always || r_autofogwater.Enabled()) && R_Chance(2, 512))
+    if ((always || r_autofogwater.Enabled()) && COM_Chance(2, 512))
         EmitMist(texture, point, r_autofogwater, R_GroundMist);
 }
 
@@ -115,18 +114,18 @@ void RunEmitters(const bsp_surface_t& surface)
 {
     constexpr float DEEPEST_BUBBLE = 2400;
     const bsp_texture_t& texture = *surface.texinfo->texture;
-    const bool only_emits = NameBegins(texture, EMITTER_PREFIX);
-    const auto emit = NameBegins(texture, "*la")   ? EmitFromLava
-                      : NameBegins(texture, "*te") ? EmitFromTeleporter
+    const bool only_emits = texture.NameStarts(EMITTER_PREFIX);
+    const auto emit = texture.NameStarts("*la")   ? EmitFromLava
+                      : texture.NameStarts("*te") ? EmitFromTeleporter
                                                    : EmitFromWater;
     for (const bsp_poly_t* poly = surface.polys; poly; poly = poly->next) {
         vec3 point;
         for (std::size_t corner = 0; corner < poly->vertices.size(); corner++) {
             MoveEmissionPoint(point, corner, poly->vertices[corner].position);
-            if (only_emits && R_Chance(2, 1000))
+            if (only_emits && COM_Chance(2, 1000))
                 R_LiquidSurfaceEmitters(texture.name[EMITTER_PREFIX.size()], point);
             emit(texture, point);
-            if (r_autobubbleglobal.Enabled() && R_Chance(10, 500))
+            if (r_autobubbleglobal.Enabled() && COM_Chance(10, 500))
                 R_Bubble(point - vec3{0, 0, COM_RandomFloat(DEEPEST_BUBBLE)});
         }
     }
@@ -159,7 +158,7 @@ void R_DrawLiquidSurface(const bsp_surface_t& surface)
     const bsp_texture_t& texture = *surface.texinfo->texture;
     if (CL_EffectsRunning())
         RunEmitters(surface);
-    if (texture.liquid == liquid_effect::no_draw || NameBegins(texture, EMITTER_PREFIX))
+    if (IsInvisible(texture))
         return;
     GL_Bind(texture.texture_number);
     R_DrawPolygons(surface, EmitWarpedVertex);

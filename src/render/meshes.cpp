@@ -7,6 +7,7 @@
 #include "client/state.h"
 #include "core/console.h"
 #include "core/host_state.h"
+#include "core/random.h"
 #include "core/resources/mesh.h"
 #include "render/gl_state.h"
 #include "render/model_effects.h"
@@ -30,11 +31,7 @@ struct packed_pose {
     vec3 scale;
     vec3 origin;
 
-    vec3 Position(std::size_t index) const
-    {
-        const vec3 packed = vertices[index].Position();
-        return origin + vec3{packed.x * scale.x, packed.y * scale.y, packed.z * scale.z};
-    }
+    vec3 Position(std::size_t index) const { return Mesh_Unpack(vertices[index].Position(), scale, origin); }
 };
 
 struct posed_vertex {
@@ -240,7 +237,7 @@ void R_SetupV2AliasFrame(clentity_t& entity, const placement& place, const model
 
 void EmitBubbles(const vec3& origin)
 {
-    if (r_autobubbles.Enabled() && R_Chance(r_autobubbles.value, 100) && CL_PointContents(origin) == CONTENTS_WATER)
+    if (r_autobubbles.Enabled() && COM_Chance(r_autobubbles.value, 100) && CL_PointContents(origin) == CONTENTS_WATER)
         R_Bubble(origin);
 }
 

@@ -95,6 +95,18 @@ void R_AddMirror(bsp_surface_t& surface)
         mirror_planes.push_back(surface.plane);
 }
 
+void R_KeepReflectionsOut(surface_list surfaces)
+{
+    if (mirror_planes.empty() || mirror_pass)
+        return;
+    gl_pass depth_only;
+    depth_only.Blend(GL_ZERO, GL_ONE);
+    glDepthRange(scene.depth.max, scene.depth.max);
+    for (const bsp_surface_t* surface : surfaces)
+        R_DrawTexturedPolygons(*surface);
+    R_SetDepthRange(scene.depth);
+}
+
 void R_DrawMirrors()
 {
     if (mirror_planes.empty())

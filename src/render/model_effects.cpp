@@ -9,13 +9,14 @@
 #include "client/temp_entities.h"
 #include "client/variables.h"
 #include "core/random.h"
+#include "core/resources/model.h"
 #include "render/flares.h"
 #include "render/gl_state.h"
 #include "render/particles/effects.h"
 #include "render/particles/glow.h"
 #include "render/particles/particles.h"
-#include "render/scene.h"
 #include "render/variables.h"
+#include "render/view.h"
 #include "server/server.h"
 #include "server/trace.h"
 #include "server/variables.h"
@@ -93,9 +94,9 @@ void MissileSparks(clentity_t& entity)
 void FireLamp(clentity_t& entity)
 {
     R_FlameTrail(entity);
-    if (R_Chance(4, 250))
+    if (COM_Chance(4, 250))
         R_BlackSmokePuff(entity.origin + UP * 4);
-    if (R_Chance(4, 400))
+    if (COM_Chance(4, 400))
         R_SparkSpray(entity.origin, UP * 4);
     Flare(entity.origin, 28, 90, {250, 0, 0});
     Flare(entity.origin + UP * 10, 90, 50, {245, 210, 65});
@@ -109,7 +110,7 @@ void FlickeringBlueFire(clentity_t& entity)
 
 void BoltSparks(clentity_t& entity)
 {
-    if (R_Chance(4, 100))
+    if (COM_Chance(4, 100))
         R_BlueSparkTrail(entity.origin);
 }
 
@@ -123,7 +124,7 @@ void Laser(clentity_t& entity)
 
 void SpikeStreak(clentity_t& entity)
 {
-    if (R_Chance(5, 1000))
+    if (COM_Chance(5, 1000))
         R_WhiteStreak(entity.origin, Ahead(entity, 425));
 }
 
@@ -152,7 +153,7 @@ void Lamp(clentity_t& entity)
         return;
     const trace_t ceiling = TraceLine(entity.origin, entity.origin + UP * TOUCH_RANGE);
     if (ceiling.fraction != 1) {
-        if (R_Chance(2, 100))
+        if (COM_Chance(2, 100))
             R_SparkSpray(ceiling.endpos, {});
         LampUnderCeiling(entity, ceiling.endpos, r_autofluor.value, 13);
     }

@@ -9,7 +9,6 @@
 #include "client/view.h"
 #include "core/command.h"
 #include "core/console.h"
-#include "core/random.h"
 #include "core/resources/terrain.h"
 #include "core/scope_exit.h"
 #include "platform/clock.h"
@@ -176,11 +175,6 @@ void R_DrawScreenBlend()
 }
 
 }  // namespace
-
-bool R_Chance(float hits, float tries)
-{
-    return COM_RandomFloat(tries) < hits;
-}
 
 void R_ListPlayer()
 {

@@ -47,6 +47,3 @@ void R_MarkVisibleLeaves();
 
 // Puts the player's own entity on the visible list, unless it is there.
 void R_ListPlayer();
-
-// True with a probability of `hits` in `tries`.
-bool R_Chance(float hits, float tries);

@@ -41,7 +41,7 @@ const shade_row* ShadeDots(float yaw_step)
 
 vec3 LightAt(const vec3& point)
 {
-    vec3 color = R_SampleLightAt(point).color;
+    vec3 color = R_SampleLightAt(point);
     for (const dlight_t& light : cl_dlights) {
         if (R_LightIsAlive(light))
             color += light.color * std::max(0.0f, light.radius - VectorLength(point - light.origin));

@@ -149,15 +149,15 @@ void StrikeLightning(const vec3& cloud)
 
 void EmitWeather(const vec3& point, sky_weather own_weather)
 {
-    if ((r_autorain.Enabled() || own_weather == sky_weather::rain) && R_Chance(9 + r_autorain.value, 100))
+    if ((r_autorain.Enabled() || own_weather == sky_weather::rain) && COM_Chance(9 + r_autorain.value, 100))
         R_SkyRainStreak(point);
-    if (r_autometeor.Enabled() && R_Chance(1 + r_autometeor.value, 30000))
+    if (r_autometeor.Enabled() && COM_Chance(1 + r_autometeor.value, 30000))
         R_SkyMeteor(point);
-    if (r_autozing.Enabled() && R_Chance(r_autozing.value, 2200) && R_Chance(r_autozing.value, 220000))
+    if (r_autozing.Enabled() && COM_Chance(r_autozing.value, 2200) && COM_Chance(r_autozing.value, 220000))
         StrikeLightning(point);
-    if ((r_autosnow.Enabled() || own_weather == sky_weather::snow) && R_Chance(1 + r_autosnow.value, 100))
+    if ((r_autosnow.Enabled() || own_weather == sky_weather::snow) && COM_Chance(1 + r_autosnow.value, 100))
         R_SkySnowflake(point);
-    if ((r_autolightday.Enabled() || own_weather == sky_weather::light) && R_Chance(2 + r_autolightday.value, 100))
+    if ((r_autolightday.Enabled() || own_weather == sky_weather::light) && COM_Chance(2 + r_autolightday.value, 100))
         R_HangingMist(point);
 }
 

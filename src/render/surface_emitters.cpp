@@ -4,6 +4,7 @@
 #include "client/state.h"
 #include "client/temp_entities.h"
 #include "core/crc.h"
+#include "core/random.h"
 #include "render/particles/effects.h"
 #include "render/particles/particles.h"
 #include "render/scene.h"
@@ -45,7 +46,7 @@ void R_EmitSurfaceMist(surface_list surfaces)
 {
     for (const bsp_surface_t* surface : surfaces) {
         R_ForEachVertex(*surface, [](const poly_vertex& vertex) {
-            if (R_Chance(2, 128))
+            if (COM_Chance(2, 128))
                 R_RisingMist(vertex.position);
         });
     }

@@ -142,6 +142,8 @@ void R_DrawWorldModel()
             R_DrawSkyBox();
         if (r_dosky.Enabled())
             R_DrawSkyChain(sky_chain);
+        if (!sky_name.empty() || !r_dosky.Enabled())
+            R_KeepReflectionsOut(sky_chain);
     }
     DrawOutlines();
 }

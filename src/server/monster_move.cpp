@@ -49,11 +49,6 @@ constexpr float NARROW_DIAGONALS_LEVEL = 2;  // mod_smartroute must be above thi
 constexpr int SWEEP_STEP = 22;
 constexpr int SWEEP_END = 315;
 
-bool Chance(float percent)
-{
-    return COM_RandomFloat(100) < percent;
-}
-
 // Null when it has none.
 edict_t* EnemyOf(const edict_t* entity)
 {
@@ -93,7 +88,7 @@ vec3 SV_PickChaseTarget(const edict_t* entity, const edict_t* enemy)
         if (LineIsClear(entity->route_points[point], prey))
             return entity->route_points[point];
     }
-    if (LineIsClear(last_seen, origin) && Chance(FOLLOW_TRAIL_PERCENT))
+    if (LineIsClear(last_seen, origin) && COM_Chance(FOLLOW_TRAIL_PERCENT, 100))
         return last_seen;
 
     const float distance = MIN_PROBE_DISTANCE + COM_RandomFloat(PROBE_DISTANCE_RANGE);
@@ -180,7 +175,7 @@ vec3 ChooseDestination(edict_t* entity, const edict_t* goal)
 
     const edict_t* enemy = EnemyOf(entity);
     const vec3 target = enemy ? SV_PickChaseTarget(entity, enemy) : goal->fields.origin;
-    if (Chance(FACE_ROUTE_PERCENT))
+    if (COM_Chance(FACE_ROUTE_PERCENT, 100))
         entity->fields.ideal_yaw = PR_VectorToYaw(target - entity->fields.origin);
     return target;
 }

@@ -167,6 +167,20 @@ TEST_F(Models, TheLightComesFromTheEastAndAboveWhateverTheYaw)
     }
 }
 
+TEST_F(Models, ANormalBeyondTheTableIsNeitherBrightenedNorDimmed)
+{
+    constexpr int CUBE_VERTICES = 24;
+    file_bytes file = WriteAliasModel(BoxMesh({-8, -8, -8}, {8, 8, 8}), {Skin(WHITE)});
+    for (int vertex = 0; vertex < CUBE_VERTICES; vertex++)
+        file.rbegin()[vertex * sizeof(mesh_vertex)] = 255;
+    folder.Write("progs/lit.mdl", file);
+    map.ambient = {0.5f, 0.5f, 0.5f};
+    Enter();
+    Run("r_ambient 36");
+    Place("progs/lit.mdl", AHEAD).light_offset = {0.5f, 0.5f, 0.5f};  // where a light of 64 + 36 settles
+    EXPECT_TRUE(Shows(See(AHEAD), {128, 128, 128}));
+}
+
 TEST_F(Models, AShadowLiesOnTheFloorAndFadesWithHeight)
 {
     Enter();

@@ -94,6 +94,32 @@ TEST_F(Sky, LoadskyReportsAndFallsBackAndStaysInTheGameFolders)
     EXPECT_TRUE(Shows(SeeAfter("loadsky \"\""), GREY));
 }
 
+TEST_F(Sky, EachOfTheWorldsKeysNamesTheBoxAndAMapWithoutOneHasNone)
+{
+    StartClient();
+    for (const std::string key : {"sky", "skyname", "_skybox", "vlsky", "message"}) {
+        map.world_keys = {{key, "dusk"}};
+        folder.Write("maps/" + key + ".bsp", BuildMap(map).bsp);
+        Mod_LoadByName("maps/" + key + ".bsp", true);
+        EXPECT_EQ(sky_name, key == "message" ? "" : "dusk") << key;
+    }
+}
+
+TEST_F(Sky, AMirrorInViewLeavesTheBoxAndTheBareSkyAlone)
+{
+    OpenAllSides();
+    map.Texture("mirror", Plain(BLACK)).Box({200, -64, 0}, {272, 64, 128}, "mirror");
+    WriteImage("env/duskft.tga", RED);
+    WriteImage("env/duskbk.tga", BLUE);
+    map.Box({-256, -256, 200}, {-240, 256, 256}, "green");
+    Enter();
+    CL_ViewEntity().model = nullptr;
+    const vec3 over_the_mirror{656, 0, 228};  // where the image of the green beam lies
+    EXPECT_TRUE(Shows(SeeAfter("r_mirroralpha 0; loadsky dusk", over_the_mirror), RED));
+    EXPECT_TRUE(Shows(PixelAt({200, 0, 110}), BLUE));
+    EXPECT_TRUE(Shows(SeeAfter("loadsky \"\"; r_dosky 0; gl_fogred 0; gl_foggreen 0; gl_fogblue 0", over_the_mirror), BLACK));
+}
+
 TEST_F(Sky, TheScriptCyclesThroughItsTintedBoxes)
 {
     OpenAllSides();

@@ -77,7 +77,7 @@ TEST_F(World, WithoutLightDataItIsFullyBrightOrLitOnlyByDynamicLights)
 {
     Enter();
     EXPECT_TRUE(Shows(See(), WHITE));
-    EXPECT_EQ(R_SampleLightAt(EYE).color, (vec3{255, 255, 255}));
+    EXPECT_EQ(R_SampleLightAt(EYE), (vec3{255, 255, 255}));
 
     Run("mod_shadowlit 1");
     CL_AddLight(1, WALL_AHEAD - vec3{40, 0, 0}, {.radius = 100, .seconds = 1, .color = {0, 1, 0}});
@@ -91,11 +91,8 @@ TEST_F(World, TheLightAtAPointComesFromTheFloorUnderAnyLiquid)
     Enter();
     SeeAfter("r_ambient 2");
     // The corner lies on its lightmap's last row and column.
-    for (const vec3& point : {EYE, vec3{255.9f, 255.9f, 100}, vec3{255.9f, -256, 100}}) {
-        const light_sample sample = R_SampleLightAt(point);
-        EXPECT_TRUE(Shows(sample.color, {130, 66, 34}, 1));
-        EXPECT_NEAR(sample.spot.z, 0, 0.01);
-    }
+    for (const vec3& point : {EYE, vec3{255.9f, 255.9f, 100}, vec3{255.9f, -256, 100}})
+        EXPECT_TRUE(Shows(R_SampleLightAt(point), {130, 66, 34}, 1));
 }
 
 TEST_F(World, SurfacesInEveryLightmapBlockKeepTheirOwnLight)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <string_view>
 
 #include "core/resources/hull.h"
 
@@ -38,6 +39,8 @@ struct bsp_texture_t {
     liquid_effect liquid = liquid_effect::none;
     std::array<int, 3> liquid_color{};
     sky_weather weather = sky_weather::none;
+
+    bool NameStarts(std::string_view prefix) const { return std::string_view(name).starts_with(prefix); }
 };
 
 struct bsp_vertex_t {

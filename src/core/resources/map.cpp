@@ -457,7 +457,7 @@ bool Mod_LoadBrushModel(model_t& model, byte_span file)
                    version, VERSION_29, VERSION_30);
         return false;
     }
-    model.version30 = loaded_map_version30 = version == VERSION_30;
+    model.version30 = version == VERSION_30;
 
     header.Seek(HEADER_SIZE);
     if (AsText(file.subspan(HEADER_SIZE)).starts_with("PACK"))

@@ -37,14 +37,9 @@ constexpr std::pair<std::string_view, liquid_effect> LIQUID_PREFIXES[] = {{"*lav
                                                                           {"*waterfx", liquid_effect::water},
                                                                           {"*no_draw", liquid_effect::no_draw}};
 
-bool NameStarts(const bsp_texture_t& texture, std::string_view prefix)
-{
-    return std::string_view(texture.name).starts_with(prefix);
-}
-
 bool IsSky(const bsp_texture_t& texture, int width, int height)
 {
-    return NameStarts(texture, "sky") && width == SKY_WIDTH && height == SKY_HEIGHT;
+    return texture.NameStarts("sky") && width == SKY_WIDTH && height == SKY_HEIGHT;
 }
 
 void UseAsSky(bsp_texture_t& texture, byte_span pixels, int bytes_per_pixel)
@@ -54,7 +49,7 @@ void UseAsSky(bsp_texture_t& texture, byte_span pixels, int bytes_per_pixel)
     if (!dedicated_mode)
         R_InitSkyLayers(pixels, bytes_per_pixel);
     for (const auto& [prefix, weather] : WEATHER_PREFIXES) {
-        if (NameStarts(texture, prefix))
+        if (texture.NameStarts(prefix))
             texture.weather = weather;
     }
 }
@@ -89,7 +84,7 @@ void LoadLuma(bsp_texture_t& texture)
 void ReadLiquidName(bsp_texture_t& texture)
 {
     for (const auto& [prefix, effect] : LIQUID_PREFIXES) {
-        if (!NameStarts(texture, prefix))
+        if (!texture.NameStarts(prefix))
             continue;
         texture.liquid = effect;
         const std::string_view digits = texture.name + prefix.size();
@@ -117,7 +112,7 @@ void UseIndexedPixels(bsp_texture_t& texture, const mip_texture& stored)
     ReadLiquidName(texture);
     texture.texture_number =
         GL_LoadTexture(texture.name, stored.width, stored.height, pixels, true, false, INDEXED_PIXEL_BYTES);
-    if (NameStarts(texture, "nofb"))
+    if (texture.NameStarts("nofb"))
         return;
     if (const int overlay = GL_LoadFullbrightTexture(texture.name, stored.width, stored.height, pixels))
         texture.fullbright_texture = overlay;
@@ -138,7 +133,7 @@ void LoadVersion29(bsp_texture_t& texture, const mip_texture& stored)
     } else {
         UseIndexedPixels(texture, stored);
     }
-    if (NameStarts(texture, "snow"))
+    if (texture.NameStarts("snow"))
         texture.fullbright_texture = NO_FULLBRIGHT;
 }
 
@@ -147,7 +142,7 @@ void LoadVersion30(bsp_texture_t& texture, const mip_texture& stored)
     if (const std::optional<image_t> image = loadimage(texture.name, false))
         return UseReplacement(texture, *image);
 
-    texture.has_alpha = NameStarts(texture, "{");
+    texture.has_alpha = texture.NameStarts("{");
     const std::optional<image_t> image = stored.levels.empty() ? W_GetTexture(stored.name) : W_TextureToRGBA(stored);
     if (!image)
         return UseChecker(texture);
@@ -197,7 +192,7 @@ void LinkAnimations(std::span<bsp_texture_t*> textures)
 {
     std::map<std::string_view, texture_animation> animations;
     for (bsp_texture_t* texture : textures) {
-        if (!texture || !NameStarts(*texture, "+"))
+        if (!texture || !texture->NameStarts("+"))
             continue;
         const char frame = texture->name[1];
         if (frame >= '0' && frame < '0' + MAX_ANIMATION_FRAMES)

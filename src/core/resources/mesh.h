@@ -35,7 +35,7 @@ struct mesh_vertex {
     byte x = 0;
     byte y = 0;
     byte z = 0;
-    byte normal_index = 0;  // into vertex_normals
+    byte normal_index = 0;  // into vertex_normals; a vertex with one beyond those faces no way
 
     vec3 Position() const { return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)}; }
 };

@@ -8,11 +8,8 @@
 
 void Mesh_ReadPose(byte_reader& in, int vertex_count, std::vector<mesh_vertex>& vertices)
 {
-    for (int index = 0; index < vertex_count; index++) {
+    for (int index = 0; index < vertex_count; index++)
         vertices.push_back({in.Uint8(), in.Uint8(), in.Uint8(), in.Uint8()});
-        if (vertices.back().normal_index >= VERTEX_NORMAL_COUNT)
-            Damaged("there is no vertex normal %i", vertices.back().normal_index);
-    }
 }
 
 void mesh_block::MoveToCache(model_t& model) const

@@ -17,7 +17,6 @@
 
 cvar gl_subdivide_size{.name = "gl_subdivide_size", .string = "128", .archive = true};
 cvar gl_decalfolder{.name = "gl_decalfolder", .string = "mapmodel"};
-bool loaded_map_version30 = false;
 
 namespace {
 

@@ -135,9 +135,6 @@ extern cvar gl_subdivide_size;
 // The folder of inline models that are asked for without their map. The renderer registers it.
 extern cvar gl_decalfolder;
 
-// The last map loaded was of version 30.
-extern bool loaded_map_version30;
-
 void Mod_Startup();
 
 // The record of that name, loaded or not. An empty name gives a blank record that is not in the table.

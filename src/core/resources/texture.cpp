@@ -17,8 +17,6 @@
 #include "core/text.h"
 
 int next_texture_number = 1;
-int gl_filter_min = GL_LINEAR_MIPMAP_LINEAR;
-int gl_filter_max = GL_LINEAR;
 cvar gl_max_size{.name = "gl_max_size", .string = "0"};
 bsp_texture_t checker_texture;
 
@@ -42,6 +40,10 @@ constexpr filter_mode FILTER_MODES[] = {
     {"GL_NEAREST_MIPMAP_LINEAR", GL_NEAREST_MIPMAP_LINEAR, GL_NEAREST},
     {"GL_LINEAR_MIPMAP_LINEAR", GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR},
 };
+
+// What gl_texturemode chose.
+int gl_filter_min = GL_LINEAR_MIPMAP_LINEAR;
+int gl_filter_max = GL_LINEAR;
 
 struct texture_cache_entry_t {
     int number;
@@ -91,23 +93,7 @@ void SetFilters(int minify)
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, gl_filter_max);
 }
 
-void Upload(byte_span pixels, int width, int height, bool mipmap, bool alpha, int bytes_per_pixel)
-{
-    if (bytes_per_pixel == INDEXED_PIXEL_BYTES)
-        return GL_Upload8(pixels, width, height, mipmap, alpha);
-    if (bytes_per_pixel != RGBA_PIXEL_BYTES)
-        Sys_Error("GL_LoadTexture: unknown bytesperpixel\n");
-    const std::span colors(reinterpret_cast<const rgba*>(pixels.data()), pixels.size() / sizeof(rgba));
-    (mipmap ? GL_Upload32 : GL_Upload32Single)(colors, width, height, alpha);
-}
-
-bool Mod_HasFullbrights(byte_span indexes)
-{
-    return std::ranges::any_of(indexes, [](byte index) { return index >= FIRST_FULLBRIGHT_INDEX; });
-}
-
-}  // namespace
-
+// These three upload to the texture that is bound, resampled to sides that are powers of two.
 void GL_Upload32(std::span<const rgba> pixels, int width, int height, bool alpha)
 {
     image_t& image = ScaleForUpload(pixels, width, height);
@@ -132,6 +118,23 @@ void GL_Upload8(byte_span indexes, int width, int height, bool mipmap, bool alph
     const bool has_holes = std::ranges::find(indexes, TRANSPARENT_INDEX) != indexes.end();
     (mipmap ? GL_Upload32 : GL_Upload32Single)(manager.converted, width, height, alpha && has_holes);
 }
+
+void Upload(byte_span pixels, int width, int height, bool mipmap, bool alpha, int bytes_per_pixel)
+{
+    if (bytes_per_pixel == INDEXED_PIXEL_BYTES)
+        return GL_Upload8(pixels, width, height, mipmap, alpha);
+    if (bytes_per_pixel != RGBA_PIXEL_BYTES)
+        Sys_Error("GL_LoadTexture: unknown bytesperpixel\n");
+    const std::span colors(reinterpret_cast<const rgba*>(pixels.data()), pixels.size() / sizeof(rgba));
+    (mipmap ? GL_Upload32 : GL_Upload32Single)(colors, width, height, alpha);
+}
+
+bool Mod_HasFullbrights(byte_span indexes)
+{
+    return std::ranges::any_of(indexes, [](byte index) { return index >= FIRST_FULLBRIGHT_INDEX; });
+}
+
+}  // namespace
 
 int GL_LoadTexture(std::string_view identifier, int width, int height, byte_span pixels, bool mipmap, bool alpha,
                    int bytes_per_pixel)

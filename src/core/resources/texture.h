@@ -14,10 +14,6 @@ constexpr int RGBA_PIXEL_BYTES = 4;
 // The renderer takes numbers for textures of its own by advancing it.
 extern int next_texture_number;
 
-// The filters that gl_texturemode chose.
-extern int gl_filter_min;
-extern int gl_filter_max;
-
 // The longest side of an upload. The 2D start-up registers it.
 extern cvar gl_max_size;
 
@@ -36,11 +32,6 @@ int GL_LoadImageTexture(std::string_view name, bool complain, bool mipmap);
 
 // The same, mipmapped, for the first of the names that has an image.
 int GL_LoadFirstImageTexture(std::initializer_list<std::string_view> names, bool complain);
-
-// These upload to the texture that is bound, resampled to sides that are powers of two.
-void GL_Upload32(std::span<const rgba> pixels, int width, int height, bool alpha);
-void GL_Upload32Single(std::span<const rgba> pixels, int width, int height, bool alpha);
-void GL_Upload8(byte_span indexes, int width, int height, bool mipmap, bool alpha);
 
 // The `gl_texturemode` and `resetTextures` commands.
 void GL_TextureMode_f();

@@ -92,7 +92,7 @@ std::array<vec3, 4> BillboardCorners(particle_t& particle)
 // A band that turns its face to the eye.
 void R_DrawParticleStreak(const particle_t& particle, quad_batch& batch)
 {
-    if (particle.flaresize != 0 && Chance(4, 100))
+    if (particle.flaresize != 0 && COM_Chance(4, 100))
         R_AddFlareWhite(particle.origin, Below(particle.flaresize), FLARE_PLAIN, Below(100));
     const vec3& head = particle.origin;
     const vec3& tail = particle.origin2;

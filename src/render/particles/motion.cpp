@@ -142,7 +142,7 @@ void RunGroupRules(particle_t& particle, const frame_step& step)
         FadeAndGrow(particle, step, 0, 16);
     if (particle.behaviour & BURNING) {
         FadeAndGrow(particle, step, 64, 0);
-        if (Chance(5, 100))
+        if (COM_Chance(5, 100))
             particle.texture = NextFireTexture(particle.texture);
     }
 }
@@ -172,7 +172,7 @@ void RunTimedRule(particle_t& particle, const frame_step& step)
 void Thicken(particle_t& particle, const frame_step& step, float growth, float clearing_odds)
 {
     FadeAndGrow(particle, step, -2, growth);
-    if (Chance(1, clearing_odds) || (After(3) > particle.die && Coin()))
+    if (COM_Chance(1, clearing_odds) || (After(3) > particle.die && Coin()))
         particle.behaviour = ACT_FADE_OUT;
 }
 
@@ -193,7 +193,7 @@ void RunOwnRule(particle_t& particle, const frame_step& step)
     case ACT_LASTING_MIST: Thicken(particle, step, 2, 256); break;
     case ACT_BUBBLE:
         particle.velocity = FlatJitter(15, 8, Bits(31) + 64);
-        if (Chance(2, 50))
+        if (COM_Chance(2, 50))
             R_Bubble(particle.origin);
         break;
     case ACT_FLAME:

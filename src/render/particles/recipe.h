@@ -58,11 +58,6 @@ inline bool Coin()
     return COM_Rand() & 1;
 }
 
-inline bool Chance(float times, float out_of)
-{
-    return COM_RandomFloat(out_of) < times;
-}
-
 // Bits(mask) - offset on every axis.
 inline vec3 Jitter(int mask, float offset)
 {

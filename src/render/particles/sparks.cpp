@@ -168,7 +168,7 @@ void R_BeamImpactSparks(const vec3& origin, const vec3& direction)
 void R_FocusSparkBurst(const vec3& point)
 {
     Spawn(16, [&](int index) {
-        return Chance(2, 25.0f * index) ? OutwardStreak(point, 4, 0.5f, 50) : OutwardStreak(point, Below(64), 0.5f);
+        return COM_Chance(2, 25.0f * index) ? OutwardStreak(point, 4, 0.5f, 50) : OutwardStreak(point, Below(64), 0.5f);
     });
 }
 

@@ -167,7 +167,6 @@ TEST_F(Models, ADamagedFileIsNamedAndLeavesTheModelUnloaded)
         {first, 52, 1 << 30, "bad is damaged"},
         {first, 68, 2048, "model bad has an invalid VALUE (2048 exceeds 1 - 2048)"},
         {first, 144, 3, "bad is damaged: there is no vertex 3"},
-        {first, 176, 162 << 24, "bad is damaged: there is no vertex normal 162"},
         {first, 192, 0, "bad is damaged: a group has 0 members"},
         {second, 4, 7, "bad has wrong version number (7 should be 8)"},
         {second, 24, 2049, "bad has invalid number of vertices: 2049"},
