@@ -4,9 +4,10 @@
 // How many this thread has made so far.
 long AllocationCount();
 
-// A list that keeps its memory still grows when a frame needs more than any before; that is rare, and not "per frame".
+// A list that keeps its memory still grows when a frame needs more than any before, and printing a message allocates.
+// Both are rare, and not "per frame".
 inline bool IsSteady(long allocations, long frames)
 {
-    constexpr long FRAMES_PER_GROWTH = 50;
-    return allocations * FRAMES_PER_GROWTH <= frames;
+    constexpr long FRAMES_PER_ALLOCATION = 50;
+    return allocations * FRAMES_PER_ALLOCATION <= frames;
 }

@@ -35,7 +35,7 @@ void MeasureAllocations()
         client.EnterMap(level);
         client.Run("god; give s 255; show_fps 1; +forward; +left; +jump; +attack");
 
-        AllocationsIn(frames);  // at first, lists grow and sounds load
+        AllocationsIn(frames / 2);  // at first, lists grow and sounds load
         const long allocations = AllocationsIn(frames);
         PrintRow({.what = COM_Format("Allocations in steady play of the level \"%s\"", level),
                   .target = "none per frame",

@@ -18,6 +18,7 @@ namespace {
 
 constexpr timespec INTERVAL{.tv_nsec = 1'000'000};  // the kernel makes it no shorter than its tick
 
+std::atomic<bool> sampling;
 std::atomic<int> all_samples;
 std::atomic<int> own_samples;
 
@@ -32,6 +33,8 @@ std::uintptr_t InstructionAddress(const ucontext_t& context)
 
 void TakeSample(int, siginfo_t*, void* context)
 {
+    if (!sampling)
+        return;
     const std::uintptr_t address = InstructionAddress(*static_cast<ucontext_t*>(context));
     all_samples++;
     own_samples += address >= reinterpret_cast<std::uintptr_t>(__executable_start) &&
@@ -42,6 +45,7 @@ void TakeSample(int, siginfo_t*, void* context)
 
 code_sampler::code_sampler()
 {
+    sampling = false;
     all_samples = own_samples = 0;
     struct sigaction action {};
     action.sa_sigaction = TakeSample;
@@ -58,6 +62,11 @@ code_sampler::code_sampler()
 code_sampler::~code_sampler()
 {
     timer_delete(timer);
+}
+
+void code_sampler::Switch(bool on) const
+{
+    sampling = on;
 }
 
 double code_sampler::OwnShare() const

@@ -43,14 +43,19 @@ public:
         throw std::runtime_error("cannot read the server's memory use");
     }
 
-    double ShareOfACore(double seconds) const
+    double CpuSecondsSoFar() const
     {
         clockid_t clock{};
         if (clock_getcpuclockid(Id(), &clock) != 0)
             throw std::runtime_error("cannot read the server's clock");
-        const double start = SecondsOn(clock);
+        return SecondsOn(clock);
+    }
+
+    double ShareOfACore(double seconds) const
+    {
+        const double start = CpuSecondsSoFar();
         Sys_Sleep(seconds);
-        return (SecondsOn(clock) - start) / seconds;
+        return (CpuSecondsSoFar() - start) / seconds;
     }
 };
 
@@ -73,12 +78,13 @@ void MeasureDedicated()
     for (double& seconds : starts)
         seconds = SecondsToStart(game, port);
     const sample_server server(game, port);
+    const double start_cpu_seconds = server.CpuSecondsSoFar();
     const double idle_share = server.ShareOfACore(quick_run ? QUICK_IDLE_SECONDS : IDLE_SECONDS);
     const double megabytes = server.PeakMegabytes();
 
     PrintRow({.what = "Dedicated server, from start to a running sample map",
               .target = "100 ms",
-              .measured = COM_Format("%.0f ms", Median(starts) * 1e3),
+              .measured = COM_Format("%.0f ms (%.0f ms of processor)", Median(starts) * 1e3, start_cpu_seconds * 1e3),
               .met = Median(starts) <= LONGEST_START_SECONDS});
     PrintRow({.what = "Its resident memory, at the peak",
               .target = "32 MB",

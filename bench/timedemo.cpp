@@ -2,7 +2,6 @@
 
 #include <GL/gl.h>
 
-#include <cstring>
 #include <set>
 #include <thread>
 #include <utility>
@@ -52,34 +51,50 @@ bind_count CountWorldBinds()
     return std::exchange(counted, {});
 }
 
-// Returns the frames a second that `timedemo` reports.
-double PlayTour(sample_client& client, const std::function<void()>& after_frame)
-{
-    client.Run("timedemo tour");
-    key_dest = key_destination::game;
-    for (double last_frame = Sys_Seconds(); cls.timedemo;) {
-        const double now = Sys_Seconds();
-        Host_Frame(static_cast<float>(now - std::exchange(last_frame, now)));
-        // Off screen there is no swap that would wait for the picture.
-        glFinish();
-        if (cls.timedemo && cls.signon == SIGNON_COMPLETE)
-            after_frame();
+// Plays the tour as the main loop would, and waits for each picture as a window's swap would.
+class timed_tour {
+public:
+    // Loads the level.
+    explicit timed_tour(sample_client& playing) : client(playing)
+    {
+        client.Run("timedemo tour");
+        key_dest = key_destination::game;
+        while (cls.signon != SIGNON_COMPLETE && NextFrame()) {
+        }
     }
 
-    const std::string output = client.TakeOutput();
-    const std::size_t report = output.rfind(" seconds ");
-    if (report == std::string::npos)
-        throw std::runtime_error("the tour did not play:\n" + output);
-    return std::stod(output.substr(report + std::strlen(" seconds ")));
-}
+    // False when the tour has ended.
+    bool NextFrame()
+    {
+        const double now = Sys_Seconds();
+        Host_Frame(static_cast<float>(now - std::exchange(last_frame, now)));
+        glFinish();
+        return cls.timedemo;
+    }
+
+    // As `timedemo` has reported it.
+    double FramesASecond() const
+    {
+        constexpr std::string_view BEFORE_RATE = " seconds ";
+        const std::string output = client.TakeOutput();
+        const std::size_t report = output.rfind(BEFORE_RATE);
+        if (report == std::string::npos)
+            throw std::runtime_error("the tour did not play:\n" + output);
+        return std::stod(output.substr(report + BEFORE_RATE.size()));
+    }
+
+private:
+    sample_client& client;
+    double last_frame = Sys_Seconds();
+};
 
 bind_count WorstViewOfTour(sample_client& client)
 {
     bind_count worst;
-    PlayTour(client, [&] {
+    for (timed_tour tour(client); tour.NextFrame();) {
         if (const bind_count view = CountWorldBinds(); view.PerTexture() > worst.PerTexture())
             worst = view;
-    });
+    }
     return worst;
 }
 
@@ -88,10 +103,17 @@ void PrintFrameRows(sample_client& client)
     const code_sampler sampler;
     std::vector<double> rates(quick_run ? 1 : PASSES);
     int frames = 0;
-    const double cpu_seconds = CpuSeconds([&] {
-        for (double& rate : rates)
-            rate = PlayTour(client, [&] { frames++; });
-    });
+    double cpu_seconds = 0;
+    for (double& rate : rates) {
+        timed_tour tour(client);
+        sampler.Switch(true);
+        cpu_seconds += CpuSeconds([&] {
+            while (tour.NextFrame())
+                frames++;
+        });
+        sampler.Switch(false);
+        rate = tour.FramesASecond();
+    }
 
     PrintRow({.what = "`timedemo` of the sample at 640 x 480 on the software driver",
               .target = "150 frames a second",

@@ -118,7 +118,8 @@ void WaitWhileInactive()
     Sys_Printf("Host_Init\n");
     Host_Init(MakeHostParameters());
 
-    for (double last_frame = Sys_Seconds();;) {
+    // A dedicated server's first tick, which runs its start-up script, is due at once.
+    for (double last_frame = Sys_Seconds() - (dedicated_mode ? sys_ticrate.value : 0);;) {
         if (dedicated_mode)
             WaitForTick(last_frame);
         else

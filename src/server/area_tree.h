@@ -9,6 +9,8 @@
 // the boxes lie side by side: in a crowded level that is several times faster than visiting the entities themselves.
 class area_list {
 public:
+    area_list() { entries.reserve(USUAL_MOST_ENTRIES); }
+
     void Append(edict_t* entity);
     void Remove(edict_t* entity);
 
@@ -23,6 +25,9 @@ public:
     }
 
 private:
+    // With room for these from the start, ordinary play never makes a list grow.
+    static constexpr std::size_t USUAL_MOST_ENTRIES = 128;
+
     struct entry {
         vec3 mins;
         vec3 maxs;

@@ -1,4 +1,6 @@
 // Drawing textured particles: billboards, streaks and lines.
+#include <vector>
+
 #include "client/dust.h"
 #include "client/temp_entities.h"
 #include "render/draw.h"
@@ -12,42 +14,54 @@ namespace {
 constexpr float BILLBOARD_REACH = 0.75f;  // from the middle to an edge, in sizes
 constexpr float FARTHEST_IN_SIZES = 600;
 
-// Keeps one list of quads open for as long as texture and blending stay the same.
+struct particle_quad {
+    rgba color;
+    std::array<vec3, 4> corners;
+};
+
+// The quads that wait to be drawn. The lists keep their memory.
+struct quad_queue {
+    std::vector<particle_quad> quads;
+    std::vector<std::pair<int, int>> order;  // of each quad its texture and its index
+} waiting;
+
+// Draws quads many at a time, since a change of texture costs the driver several quads' worth. Additive ones give the
+// same sum in any order, so a run of them is drawn texture by texture; all others keep their order.
 class quad_batch {
 public:
     quad_batch() { pass.NoFog().Modulate().NoDepthWrites(); }
-    ~quad_batch() { Close(); }
+    ~quad_batch() { Flush(); }
 
-    void Close()
+    void Flush()
     {
-        if (open)
+        if (additive)
+            std::ranges::sort(waiting.order);
+        for (auto next = waiting.order.begin(); next != waiting.order.end();) {
+            const int texture = next->first;
+            GL_Bind(texture);
+            glBegin(GL_QUADS);
+            for (; next != waiting.order.end() && next->first == texture; ++next)
+                Emit(waiting.quads[next->second]);
             glEnd();
-        open = false;
+        }
+        waiting.quads.clear();
+        waiting.order.clear();
     }
 
     void UseBlendingOf(const particle_t& particle)
     {
         if (particle.additive == additive)
             return;
-        Close();
+        Flush();
         additive = particle.additive;
         pass.Blend(GL_SRC_ALPHA, additive ? GL_ONE : GL_ONE_MINUS_SRC_ALPHA);
     }
 
     void Add(const particle_t& particle, const std::array<vec3, 4>& corners)
     {
-        if (!open || particle.texture != texture) {
-            Close();
-            texture = particle.texture;
-            GL_Bind(texture);
-            glBegin(GL_QUADS);
-            open = true;
-        }
-        glColor4ub(particle.color.red, particle.color.green, particle.color.blue, DrawnAlpha(particle));
-        GL_TexturedVertex(0, 1, corners[0]);
-        GL_TexturedVertex(0, 0, corners[1]);
-        GL_TexturedVertex(1, 0, corners[2]);
-        GL_TexturedVertex(1, 1, corners[3]);
+        const rgba& color = particle.color;
+        waiting.order.emplace_back(particle.texture, waiting.quads.size());
+        waiting.quads.push_back({{color.red, color.green, color.blue, DrawnAlpha(particle)}, corners});
     }
 
 private:
@@ -58,10 +72,17 @@ private:
         return capped ? static_cast<byte>(Truncate(particle.alphamax)) : alpha;
     }
 
+    static void Emit(const particle_quad& quad)
+    {
+        glColor4ub(quad.color.red, quad.color.green, quad.color.blue, quad.color.alpha);
+        GL_TexturedVertex(0, 1, quad.corners[0]);
+        GL_TexturedVertex(0, 0, quad.corners[1]);
+        GL_TexturedVertex(1, 0, quad.corners[2]);
+        GL_TexturedVertex(1, 1, quad.corners[3]);
+    }
+
     gl_pass pass;
-    bool open = false;
     bool additive = false;
-    int texture = 0;
 };
 
 // One so near that it would fill the screen, or so far that it would be a speck.
@@ -108,7 +129,7 @@ void DrawParticle(particle_t& particle, quad_batch& batch)
     case particle_style::streak: R_DrawParticleStreak(particle, batch); break;
     case particle_style::line:
         // Green and blue change places, and any channel above 0 is at full strength; games choose colours for that.
-        batch.Close();
+        batch.Flush();
         CL_DrawLine(particle.origin, particle.origin2, particle.color.red, particle.color.blue, particle.color.green);
         break;
     }

@@ -1,4 +1,6 @@
 // How the particles of both systems move, end and are drawn.
+#include "render/gl_state.h"
+#include "render/scene.h"
 #include "core/keys.h"
 #include "core/resources/texture.h"
 #include "render/particles/effects.h"
@@ -145,6 +147,36 @@ TEST_F(ParticleMotion, IsDrawnWithItsBlendingItsCappedAlphaAndWithinTheLimiter)
     R_AddParticle({.texture = particle.texture, .alpha = 255, .size = 20, .die = 1000, .origin = IN_AIR});
     std::swap(Particles().front(), Particles().back());
     EXPECT_LT(Middle().green, 4) << "the older black one is drawn last and covers it";
+}
+
+TEST_F(ParticleMotion, AHeapLooksAsIfItsParticlesWereDrawnOneByOne)
+{
+    const int textures[] = {particle_textures.snow[0], particle_textures.smoke[0], particle_textures.particle};
+    std::vector<particle_t> heap;
+    for (int i = 0; i < 60; i++) {
+        heap.push_back({.texture = textures[i % 3],
+                        .color = {static_cast<byte>(i * 37), static_cast<byte>(i * 91), static_cast<byte>(i * 53)},
+                        .alpha = 90,
+                        .size = 20,
+                        .additive = i / 10 % 2 == 0,
+                        .origin = IN_AIR + vec3{0, static_cast<float>(i % 7 * 4), static_cast<float>(i % 5 * 4)},
+                        .contents = CONTENTS_EMPTY});
+    }
+    const auto picture_in_groups_of = [&](std::size_t count) {
+        R_SetupGLView();
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        for (std::size_t end = heap.size(); end > 0; end -= count) {
+            Clear();
+            std::ranges::for_each(std::span(heap).subspan(end - count, count), R_AddParticle);
+            R_DrawParticleList(particle_medium::air);
+        }
+        std::vector<byte> pixels(320 * 240 * 3);
+        glReadPixels(0, 0, 320, 240, GL_RGB, GL_UNSIGNED_BYTE, pixels.data());
+        return pixels;
+    };
+    const std::vector<byte> one_by_one = picture_in_groups_of(1);
+    EXPECT_GT(std::ranges::max(one_by_one), 100);
+    EXPECT_TRUE(picture_in_groups_of(heap.size()) == one_by_one);
 }
 
 TEST_F(ParticleMotion, StreaksAndGlowsFaceTheEye)
