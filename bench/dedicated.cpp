@@ -59,11 +59,20 @@ public:
     }
 };
 
-double SecondsToStart(const test_folder& game, int port)
+void PrintStartRow(const test_folder& game, int port)
 {
-    const double start = Sys_Seconds();
-    const sample_server server(game, port);
-    return Sys_Seconds() - start;
+    std::vector<double> seconds, cpu_seconds;
+    for (int run = 0; run < (quick_run ? 1 : STARTS); run++) {
+        const double start = Sys_Seconds();
+        const sample_server server(game, port);
+        seconds.push_back(Sys_Seconds() - start);
+        cpu_seconds.push_back(server.CpuSecondsSoFar());
+    }
+    PrintRow(
+        {.what = "Dedicated server, from start to a running sample map",
+         .target = "100 ms",
+         .measured = COM_Format("%.0f ms (%.0f ms of processor)", Median(seconds) * 1e3, Median(cpu_seconds) * 1e3),
+         .met = Median(seconds) <= LONGEST_START_SECONDS});
 }
 
 }  // namespace
@@ -73,19 +82,11 @@ void MeasureDedicated()
     const test_folder game;
     game.AddSampleGame();
     const int port = FreeUdpPort();
+    PrintStartRow(game, port);
 
-    std::vector<double> starts(quick_run ? 1 : STARTS);
-    for (double& seconds : starts)
-        seconds = SecondsToStart(game, port);
     const sample_server server(game, port);
-    const double start_cpu_seconds = server.CpuSecondsSoFar();
     const double idle_share = server.ShareOfACore(quick_run ? QUICK_IDLE_SECONDS : IDLE_SECONDS);
     const double megabytes = server.PeakMegabytes();
-
-    PrintRow({.what = "Dedicated server, from start to a running sample map",
-              .target = "100 ms",
-              .measured = COM_Format("%.0f ms (%.0f ms of processor)", Median(starts) * 1e3, start_cpu_seconds * 1e3),
-              .met = Median(starts) <= LONGEST_START_SECONDS});
     PrintRow({.what = "Its resident memory, at the peak",
               .target = "32 MB",
               .measured = COM_Format("%.1f MB", megabytes),

@@ -11,6 +11,7 @@
 #include "bench/sample_client.h"
 #include "bench/suites.h"
 #include "client/state.h"
+#include "core/command.h"
 #include "core/keys.h"
 #include "core/resources/texture_binding.h"
 #include "core/scope_exit.h"
@@ -22,6 +23,7 @@
 namespace {
 
 constexpr int PASSES = 9;
+constexpr int QUICK_FRAMES = 10;
 
 constexpr double FEWEST_FRAMES_A_SECOND = 150;
 constexpr double LARGEST_OWN_SHARE = 0.25;
@@ -66,6 +68,8 @@ public:
     // False when the tour has ended.
     bool NextFrame()
     {
+        if (quick_run && ++frames == QUICK_FRAMES)
+            Cbuf_AddText("stopdemo\n");
         const double now = Sys_Seconds();
         Host_Frame(static_cast<float>(now - std::exchange(last_frame, now)));
         glFinish();
@@ -86,6 +90,7 @@ public:
 private:
     sample_client& client;
     double last_frame = Sys_Seconds();
+    int frames = 0;
 };
 
 bind_count WorstViewOfTour(sample_client& client)

@@ -1,5 +1,5 @@
 // Drawing textured particles: billboards, streaks and lines.
-#include <vector>
+#include <utility>
 
 #include "client/dust.h"
 #include "client/temp_entities.h"
@@ -13,17 +13,12 @@ namespace {
 
 constexpr float BILLBOARD_REACH = 0.75f;  // from the middle to an edge, in sizes
 constexpr float FARTHEST_IN_SIZES = 600;
+constexpr int QUADS_PER_BATCH = 1024;
 
 struct particle_quad {
     rgba color;
     std::array<vec3, 4> corners;
 };
-
-// The quads that wait to be drawn. The lists keep their memory.
-struct quad_queue {
-    std::vector<particle_quad> quads;
-    std::vector<std::pair<int, int>> order;  // of each quad its texture and its index
-} waiting;
 
 // Draws quads many at a time, since a change of texture costs the driver several quads' worth. Additive ones give the
 // same sum in any order, so a run of them is drawn texture by texture; all others keep their order.
@@ -34,18 +29,17 @@ public:
 
     void Flush()
     {
+        const auto waiting = std::span(order).first(std::exchange(count, 0));
         if (additive)
-            std::ranges::sort(waiting.order);
-        for (auto next = waiting.order.begin(); next != waiting.order.end();) {
+            std::ranges::sort(waiting);
+        for (auto next = waiting.begin(); next != waiting.end();) {
             const int texture = next->first;
             GL_Bind(texture);
             glBegin(GL_QUADS);
-            for (; next != waiting.order.end() && next->first == texture; ++next)
-                Emit(waiting.quads[next->second]);
+            for (; next != waiting.end() && next->first == texture; ++next)
+                Emit(quads[next->second]);
             glEnd();
         }
-        waiting.quads.clear();
-        waiting.order.clear();
     }
 
     void UseBlendingOf(const particle_t& particle)
@@ -60,8 +54,10 @@ public:
     void Add(const particle_t& particle, const std::array<vec3, 4>& corners)
     {
         const rgba& color = particle.color;
-        waiting.order.emplace_back(particle.texture, waiting.quads.size());
-        waiting.quads.push_back({{color.red, color.green, color.blue, DrawnAlpha(particle)}, corners});
+        order[count] = {particle.texture, count};
+        quads[count] = {{color.red, color.green, color.blue, DrawnAlpha(particle)}, corners};
+        if (++count == QUADS_PER_BATCH)
+            Flush();
     }
 
 private:
@@ -81,8 +77,13 @@ private:
         GL_TexturedVertex(1, 1, quad.corners[3]);
     }
 
+    // Shared, since there is one batch at a time.
+    static inline std::array<particle_quad, QUADS_PER_BATCH> quads;
+    static inline std::array<std::pair<int, int>, QUADS_PER_BATCH> order;  // of each quad its texture and its index
+
     gl_pass pass;
     bool additive = false;
+    int count = 0;
 };
 
 // One so near that it would fill the screen, or so far that it would be a speck.
