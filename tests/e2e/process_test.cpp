@@ -195,6 +195,7 @@ TEST_F(Process, AParentDrivesTheConsoleThroughTheLink)
 
 TEST_F(Process, AClientSavesItsSettingsUnlessItsStartFailed)
 {
+    folder.Remove("gfx.wad");  // a client needs the sample's, not the empty one
     folder.AddSampleGame();
     folder.Write("vexal.rc", "exec config.cfg\nstuffcmds\necho ready\n");
     folder.Write("config.cfg", "bind x \"echo kept\"\n");
