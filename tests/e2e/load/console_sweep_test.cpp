@@ -35,11 +35,12 @@ std::string Call(const std::string& command, const std::string& word, int count)
 // Commands look at their arguments only when the count is right, and some only after the name of a variable or an item.
 std::string Calls(const std::string& command, const std::string& word)
 {
-    std::string lines;
-    for (const int count : {1, 2, 3, 4, 8})
-        lines += Call(command, word, count);
-    for (const char* first : {" temp1", " h"})
-        lines += Call(command + first, word, 1) + Call(command + first, word, 2);
+    std::string lines = Call(command, word, 1) + Call(command, word, 3) + Call(command + " temp1", word, 1);
+    if (FullLoad()) {
+        for (const int count : {2, 4, 8})
+            lines += Call(command, word, count);
+        lines += Call(command + " temp1", word, 2) + Call(command + " h", word, 1) + Call(command + " h", word, 2);
+    }
     return lines;
 }
 
@@ -112,13 +113,13 @@ protected:
     // At full size each kind of argument is followed by frames; else each command is.
     void SweepCommands()
     {
-        const std::string wind_up = Frames(1) + "capture_stop\n";
+        const std::string wind_up = Frames(1) + "capture_stop; clear\n";  // a full console is slow to draw
         for (const std::string& command : Commands()) {
             std::vector<std::string> rounds{command + '\n' + Call(command, "1", MOST_WORDS)};
             for (const std::string& word : odd_words)
                 rounds.push_back(Calls(command, word));
             for (const std::string& name : outside.Names())
-                rounds.front() += Call(command, name, 1) + Call(command, name, 2);
+                rounds.front() += Call(command, name, 1) + (FullLoad() ? Call(command, name, 2) : "");
 
             // With a demo to capture, that command would quit as it should.
             if (command == "capturedemo")
