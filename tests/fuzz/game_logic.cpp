@@ -37,6 +37,7 @@ void Think()
         self.spin = Mix(self.origin, count, self.classname, self.enemy, self.think);
     self.enemy = NextEntity(self);
     self.message = Concat(FloatToString(count), "a");
+    self.think = Think;
     self.next_think = time + 0.05;
     TraceLine(self.origin, self.spin, 0, self);
 }
@@ -53,8 +54,6 @@ void func_door()
 void PlayerEnter()
 {
     self.move_type = MOVETYPE_WALK;
-    self.think = Think;
-    self.next_think = time;
     SetOrigin(self, [0, 0, 30]);
     PrintTo(self, self.net_name, "\n");
 }
@@ -72,6 +71,11 @@ std::vector<file_bytes> StartFiles(test_engine& engine)
     // Without most names, more of the changes to the file hit something that is run.
     progs_image image = CompileTestLogic(RULES);
     image.global_defs.resize(std::min<std::size_t>(image.global_defs.size(), 16));
+
+    // Rules that fail early would leave most of the machine unvisited.
+    engine.folder.Write("progs.dat", image.FileBytes());
+    EnterRoom();
+    ResetGame(engine);
     return {image.FileBytes(), TestLogicFile(RULES)};
 }
 

@@ -31,6 +31,15 @@ TEST_P(Fuzz, SeedsAndFindingsDoNoHarm)
     }
 }
 
+TEST(Confinement, APathOutsideTheFolderIsAFindingAndIsNotOpened)
+{
+    const test_folder folder;
+    AllowFilesUnder(folder.Path(""));
+    EXPECT_TRUE(Sys_FileOpenWrite(folder.Path("inside")));
+    EXPECT_DEATH(Sys_FileOpenWrite(folder.Path("") + "../outside"), "has left its folder");
+    EXPECT_FALSE(folder.Has("../outside"));
+}
+
 INSTANTIATE_TEST_SUITE_P(Replay, Fuzz, testing::ValuesIn(FuzzTargets()),
                          [](const auto& instance) { return instance.param.name; });
 

@@ -32,7 +32,10 @@ std::vector<file_bytes> StartMaps(test_engine& engine)
 
     map_source bare;
     bare.Texture("mirror", {16, 16}).Room({-32, -32, -32}, {32, 32, 64}, "mirror");
-    return {version29, BuildMap(map).bsp, BuildMap(bare).bsp};
+    const file_bytes mirrors = BuildMap(bare).bsp;
+    bare.Texture("sky", {256, 128, 1}).Texture("*lava", {16, 16}).Sky({-32, -32, 64}, {32, 32, 80});
+    bare.Liquid({-32, -32, -32}, {32, 32, -24}, map_contents::lava, "*lava");
+    return {version29, BuildMap(map).bsp, mirrors, BuildMap(bare).bsp};
 }
 
 void Survey(const model_t& map)
@@ -55,7 +58,7 @@ void PlayMap(test_engine& engine, byte_span input)
     engine.folder.Write("maps/input.bsp", input);
     Attempt(
         [] {
-            RunCommands("map input");
+            RunCommands("r_mirroralpha 0.5; gl_keeptjunctions 0; map input");
             if (!sv.active)
                 return;
             Survey(*sv.world_model);
