@@ -34,9 +34,13 @@ TEST_P(Fuzz, SeedsAndFindingsDoNoHarm)
 TEST(Confinement, APathOutsideTheFolderIsAFindingAndIsNotOpened)
 {
     const test_folder folder;
-    AllowFilesUnder(folder.Path(""));
-    EXPECT_TRUE(Sys_FileOpenWrite(folder.Path("inside")));
-    EXPECT_DEATH(Sys_FileOpenWrite(folder.Path("") + "../outside"), "has left its folder");
+    const auto write_both = [&folder] {
+        AllowFilesUnder(folder.Path(""));
+        for (const char* name : {"inside", "../outside"})
+            Sys_FileOpenWrite(folder.Path("") + name);
+    };
+    EXPECT_DEATH(write_both(), "has left its folder");
+    EXPECT_TRUE(folder.Has("inside"));
     EXPECT_FALSE(folder.Has("../outside"));
 }
 
