@@ -20,7 +20,7 @@ search() {
     mkdir -p "$folder/corpus"
     work=$(mktemp -d -p /dev/shm)
     TMPDIR=$work FUZZ_TARGET=$2 FUZZ_FOLDER=$folder build/fuzz/tests/fuzzer "$folder/corpus" \
-        -max_total_time=$(($1 * 60)) -timeout=30 -rss_limit_mb=3000 -close_fd_mask=1 -dict=build/fuzz/words \
+        -max_total_time=$(($1 * 60)) -timeout=30 -rss_limit_mb=3000 -close_fd_mask=1 -dict="$PWD/build/fuzz/words" \
         -artifact_prefix="$folder/" >"$folder/log" 2>&1 || verdict="FAULT, see $folder/log"
     rm -rf "$work"
     printf '%-16s %s  %s\n' "$2" "$(awk '/^#[0-9]+.* cov: / { last = substr($1, 2) " runs, " $4 " edges" }
