@@ -152,7 +152,7 @@ void PlayMessages(test_engine& engine, std::initializer_list<packet> messages)
     demo.Text("-1\n");
     for (const packet& message : messages)
         AddDemoFrame(demo, message);
-    AddDemoFrame(demo, Packet().Time(2));
+    AddDemoFrame(demo, Packet().Time(1.15f));  // soon enough after the sign-on that beams and sparks are still drawn
     engine.folder.Write("input.dem", demo.bytes);
 
     RunCommands("playdemo input");
