@@ -169,7 +169,7 @@ const effect EFFECTS[] = {
     {EFFECT(R_GlowTrailStyle, at, at + ALONG, glow_trail::sparks), 11, 0.5f},
 };
 
-class Effects : public particle_test {
+class ParticleEffects : public particle_test {
 protected:
     static int Count() { return static_cast<int>(Particles().size() + Glows().size()); }
 
@@ -184,7 +184,7 @@ protected:
     }
 };
 
-TEST_F(Effects, EachAddsItsParticlesAndGivesThemAllBack)
+TEST_F(ParticleEffects, EachAddsItsParticlesAndGivesThemAllBack)
 {
     EnterHall();
     for (const effect& effect : EFFECTS) {
@@ -207,7 +207,7 @@ TEST_F(Effects, EachAddsItsParticlesAndGivesThemAllBack)
     }
 }
 
-TEST_F(Effects, StopQuietlyAtAFullPoolAndWithoutAWorld)
+TEST_F(ParticleEffects, StopQuietlyAtAFullPoolAndWithoutAWorld)
 {
     EnterHall({"-particles", "3"});
     TakeOutput();
@@ -227,7 +227,7 @@ TEST_F(Effects, StopQuietlyAtAFullPoolAndWithoutAWorld)
     EXPECT_EQ(Count(), 0);
 }
 
-TEST_F(Effects, DoNothingOnADedicatedServer)
+TEST_F(ParticleEffects, DoNothingOnADedicatedServer)
 {
     StartDedicated();
     for (const effect& effect : EFFECTS)
@@ -235,7 +235,7 @@ TEST_F(Effects, DoNothingOnADedicatedServer)
     EXPECT_EQ(Count(), 0);
 }
 
-TEST_F(Effects, DependOnWhatTheyAreIn)
+TEST_F(ParticleEffects, DependOnWhatTheyAreIn)
 {
     EnterHall();
     const auto spray = [](const vec3& at) { R_SparkSpray(at, UP); };
@@ -259,7 +259,7 @@ TEST_F(Effects, DependOnWhatTheyAreIn)
     }
 }
 
-TEST_F(Effects, ValuesFromMessagesAreMadeSafe)
+TEST_F(ParticleEffects, ValuesFromMessagesAreMadeSafe)
 {
     EnterHall();
     R_PaletteExplosion(IN_AIR, 255, 3);
@@ -276,7 +276,7 @@ TEST_F(Effects, ValuesFromMessagesAreMadeSafe)
     EXPECT_EQ(Count(), 0);
 }
 
-TEST_F(Effects, TrailsArePacedByTheirEntityAndFadeOut)
+TEST_F(ParticleEffects, TrailsArePacedByTheirEntityAndFadeOut)
 {
     EnterHall();
     EntityAt(IN_AIR);
@@ -298,7 +298,7 @@ TEST_F(Effects, TrailsArePacedByTheirEntityAndFadeOut)
     EXPECT_EQ(Count(), 1) << "a jump is not filled in";
 }
 
-TEST_F(Effects, FliesGatherDoubleAndThinOut)
+TEST_F(ParticleEffects, FliesGatherDoubleAndThinOut)
 {
     EnterHall();
     EntityAt(IN_AIR);
@@ -310,7 +310,7 @@ TEST_F(Effects, FliesGatherDoubleAndThinOut)
     }
 }
 
-TEST_F(Effects, APointFileInAPackEndsWhereItEnds)
+TEST_F(ParticleEffects, APointFileInAPackEndsWhereItEnds)
 {
     folder.Write("points.pak",
                  WritePack({{"maps/hall.pts", TextBytes("1 2 3\r\n4 5 6e1\n7 8")}, {"b", TextBytes(" 9\n")}}));

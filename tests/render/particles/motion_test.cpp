@@ -1,10 +1,10 @@
 // How the particles of both systems move, end and are drawn.
-#include "render/gl_state.h"
-#include "render/scene.h"
 #include "core/keys.h"
 #include "core/resources/texture.h"
+#include "render/gl_state.h"
 #include "render/particles/effects.h"
 #include "render/particles/shapes.h"
+#include "render/scene.h"
 #include "tests/render/particles/particle_test.h"
 
 namespace {
@@ -70,6 +70,30 @@ TEST_F(ParticleMotion, BehavioursChangeAlphaSizeAndSpeedAtTheirRates)
         Advance(0.125);
         const vec3 change{particle.alpha - 200, particle.size - 20, particle.velocity.z};
         EXPECT_LT(VectorLength(change * 8 - rates), 0.01) << behaviour;
+    }
+}
+
+TEST_F(ParticleMotion, StepsChangeAParticleAndShedOthers)
+{
+    // A second's change in alpha and size, one update's change in red, and the particles that an update sheds.
+    const std::tuple<particle_step, float, float, int, std::size_t> cases[] = {
+        {STEP_DARKEN, 0, 0, -1, 0},    {STEP_DIM, 0, 0, -1, 0},
+        {STEP_PALE, -128, 2, 1, 0},    {STEP_PALE_AND_SWELL, -160, 10, 2, 0},
+        {STEP_JITTER, -256, 0, 0, 0},  {STEP_SHED_FIRE, -128, 2, 0, 1},
+        {STEP_SHED_BLOOD, 0, 0, 0, 1}, {STEP_SHED_GREEN, 0, 0, 0, 1},
+        {STEP_SHED_BLUE, 0, 0, 0, 1},  {STEP_SHED_CYAN, -8, 8, 0, 1},
+        {STEP_BURN, -32, 2, 0, 1},     {STEP_SHED_SMOKE, 0, 0, 0, 3 * 2 + 1},
+    };
+    for (const auto& [step, alpha_rate, size_rate, red_change, shed] : cases) {
+        SCOPED_TRACE(int{step});
+        particle_t& particle = Place(ACT_COAST, IN_AIR);
+        particle.type = step;
+        particle.color.red = 100;
+        Advance(0.125);
+        EXPECT_NEAR((particle.alpha - 200) * 8, alpha_rate, 0.01);
+        EXPECT_NEAR((particle.size - 20) * 8, size_rate, 0.01);
+        EXPECT_EQ(particle.color.red - 100, red_change);
+        EXPECT_EQ(Particles().size() - 1, shed);
     }
 }
 
@@ -143,6 +167,12 @@ TEST_F(ParticleMotion, IsDrawnWithItsBlendingItsCappedAlphaAndWithinTheLimiter)
     EXPECT_EQ(added(), 0);
     Run("gl_particle_limiter 0");
     EXPECT_NEAR(added(), 20, 3);
+
+    R_DebugLine(IN_AIR + vec3{0, 60, 0}, IN_AIR + vec3{0, 69, 0});
+    Particles().back().contents = particle.contents;
+    EXPECT_NEAR(added(), 20, 3) << "a line that is drawn first leaves the blending and the tint as they were";
+    Particles().back().ended = true;
+    particle_pool.Sweep();
 
     R_AddParticle({.texture = particle.texture, .alpha = 255, .size = 20, .die = 1000, .origin = IN_AIR});
     std::swap(Particles().front(), Particles().back());
