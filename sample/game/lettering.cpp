@@ -135,8 +135,8 @@ int DrawHeading(indexed_image& image, std::string_view text, float left, float t
 {
     float x = left;
     for (char letter : text) {
-        const bounding_box box = letter == ' ' ? bounding_box{} : Extent(Segments(LetterStrokes(letter)));
         if (letter != ' ') {
+            const bounding_box box = Extent(Segments(LetterStrokes(letter)));
             DrawStrokes(image, LetterStrokes(letter), x - box.mins.x * style.scale, top, style);
             x += (box.maxs.x - box.mins.x) * style.scale;
         }

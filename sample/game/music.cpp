@@ -1,6 +1,7 @@
 // The game's tune, as a four-channel tracker module: a bell over a harp and a drone.
 
 #include "sample/game/assets.h"
+#include "sample/game/paint.h"
 #include "sample/writers/tracker.h"
 
 namespace {
@@ -8,7 +9,6 @@ namespace {
 constexpr int ROWS_IN_A_BAR = 16;
 constexpr int TICKS_IN_A_ROW = 10;
 constexpr int PATTERNS_PLAYED = 128;
-constexpr float TURN = 2 * std::numbers::pi_v<float>;
 
 struct instrument {
     const char* name;

@@ -1,7 +1,11 @@
 // Painting by formula: every image of the game is a function of x and y.
 #pragma once
 
+#include <numbers>
+
 #include "sample/writers/palette.h"
+
+constexpr float TURN = 2 * std::numbers::pi_v<float>;  // in radians
 
 // Calls `color(x, y)`, with whole numbers as floats, for every pixel.
 template <typename Color>

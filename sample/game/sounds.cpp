@@ -9,7 +9,6 @@
 namespace {
 
 constexpr int SAMPLE_RATE = 22050;
-constexpr float TURN = 2 * std::numbers::pi_v<float>;
 constexpr float ATTACK_SECONDS = 0.004f;
 
 struct sound_recipe {

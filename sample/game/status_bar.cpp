@@ -1,4 +1,4 @@
-// gfx.wad: the font and the status bar. The engine insists on every lump, even for things that this game never gives.
+// gfx.wad: the font and the status bar. The engine reports every missing lump, even of things this game never gives.
 
 #include <algorithm>
 
@@ -40,7 +40,6 @@ constexpr icon ICONS[] = {
     {"sb_sigil4", 8, 16, GEM, hue::brass},        {"face_invis", 24, 24, EYE, hue::violet},
     {"face_invul2", 24, 24, SHIELD, hue::amber},  {"face_inv2", 24, 24, EYE, hue::amber},
     {"face_quad", 24, 24, STAR, hue::blue},       {"disc", 24, 24, LANTERN_ICON, hue::brass},
-    {"ram", 32, 32, "1272761612 3637 5657", hue::red},
     {"net", 32, 32, "0434 3236 5256 5484", hue::red},
     {"turtle", 32, 32, "1070187810", hue::red},
     // For the two game variants.

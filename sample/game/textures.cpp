@@ -7,8 +7,6 @@
 
 namespace {
 
-constexpr float TURN = 2 * std::numbers::pi_v<float>;
-
 // Courses of blocks, each course shifted by half a block, with a bevel lit from the upper left.
 indexed_image Masonry(hue stone, float lightness, float block_width, float block_height)
 {

@@ -59,9 +59,3 @@ void virtual_display::Unfocus() const
     const std::string root = FirstLine(Do("search --maxdepth 0 --name ''"));
     Do("windowfocus " + root);
 }
-
-void virtual_display::TypeLine(const std::string& text) const
-{
-    Do("type --delay 2 -- " + ShellWord(text));
-    Do("key Return");
-}

@@ -32,9 +32,6 @@ public:
     // Takes the focus away from every window.
     void Unfocus() const;
 
-    // Types the text and Enter. The keys must be at the console or the chat line.
-    void TypeLine(const std::string& text) const;
-
 private:
     test_folder folder;
     child_process server;
