@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <map>
 
 namespace {
 
@@ -37,6 +38,34 @@ std::vector<std::string> SortedNames(const std::string& folder, Predicate wanted
     }
     std::sort(names.begin(), names.end(), SortsBefore);
     return names;
+}
+
+struct folder_listing {
+    std::pair<time_t, long> modified;
+    std::vector<std::string> names;
+};
+
+// The name as the folder spells it, or as it was given. The search for replacement images asks for thousands of files
+// that do not exist, so a folder is listed again only once it has changed.
+std::string SpellingIn(const std::string& folder, const std::string& name)
+{
+    static std::map<std::pair<dev_t, ino_t>, folder_listing> listings;
+
+    struct stat status {};
+    if (stat(folder.empty() ? "." : folder.c_str(), &status) != 0)
+        return name;
+    folder_listing& listing = listings[{status.st_dev, status.st_ino}];
+    if (const std::pair modified{status.st_mtim.tv_sec, status.st_mtim.tv_nsec}; listing.modified != modified)
+        listing = {modified, SortedNames(folder, [](const char*) { return true; })};
+
+    std::string spelling = name;
+    for (const std::string& known : listing.names) {
+        if (known == name)
+            return name;
+        if (spelling == name && strcasecmp(known.c_str(), name.c_str()) == 0)
+            spelling = known;
+    }
+    return spelling;
 }
 
 // The "e" of the mode keeps the file from child processes.
@@ -88,24 +117,14 @@ bool sys_file::Close()
 
 std::string Sys_ResolvePath(const std::string& path)
 {
-    if (path.size() >= PATH_MAX || Exists(path))
+    if (path.empty() || path.size() >= PATH_MAX || Exists(path))
         return path;
 
-    // A change of case keeps the length, so the components are mended in place.
-    std::string resolved = path;
-    for (std::size_t start = 0; start < path.size();) {
-        const std::size_t end = std::min(path.find('/', start), path.size());
-        if (end > start && !Exists(resolved.substr(0, end))) {
-            const std::string component = path.substr(start, end - start);
-            const auto spellings = SortedNames(
-                resolved.substr(0, start), [&](const char* name) { return strcasecmp(name, component.c_str()) == 0; });
-            if (spellings.empty())
-                break;
-            resolved.replace(start, component.size(), spellings.front());
-        }
-        start = end + 1;
-    }
-    return resolved;
+    const std::size_t slash = path.rfind('/');
+    if (slash == std::string::npos)
+        return SpellingIn("", path);
+    const std::string folder = Sys_ResolvePath(path.substr(0, slash)) + '/';
+    return folder + SpellingIn(folder, path.substr(slash + 1));
 }
 
 sys_file Sys_FileOpenRead(const std::string& path)

@@ -81,6 +81,11 @@ TEST_F(Files, NamesIgnoreCaseButNeverLeaveTheGameFolders)
     StartCore();
     EXPECT_EQ(Load("maps/start.bsp") + Load("/maps\\start.bsp") + Load("a..b") + Load("Maps"), "mapmapdots(missing)");
 
+    EXPECT_EQ(Load("maps/later"), "(missing)");
+    folder.Write("Maps/LATER", "later");
+    RunTool("touch -d tomorrow " + folder.Path("Maps"));  // the file system's clock may not have ticked yet
+    EXPECT_EQ(Load("maps/later"), "later");
+
     const std::string absolute = folder.Base() + "/secret";
     for (const char* name : {"../secret", "Maps/../../secret", "..\\secret", "c:secret", "..", absolute.c_str()}) {
         EXPECT_EQ(Load(name), "(missing)") << name;
