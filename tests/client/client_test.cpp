@@ -9,7 +9,7 @@
 
 void client_test::Start(const std::vector<std::string>& options)
 {
-    WriteTestLevel(folder);
+    WriteScriptedLevel(folder);
     StartClient(options);
     started = true;
 }

@@ -79,7 +79,7 @@ packet SignOnPacket(int slots)
     return messages.Time(0.95f).Time(1).Player(100).Entity(1, PLAYER_MODEL, PLAYER_ORIGIN);
 }
 
-void WriteTestLevel(const test_folder& folder)
+void WriteScriptedLevel(const test_folder& folder)
 {
     map_source map;
     map.Room({-512, -512, 0}, {512, 512, 256}).Entity("info_player_start", PLAYER_ORIGIN);

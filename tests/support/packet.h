@@ -34,7 +34,7 @@ packet Packet(std::initializer_list<int> first_bytes = {});
 enum { WORLD_MODEL = 1, SLAB_MODEL, PLAYER_MODEL, ROCKET_MODEL, CAMERA_MODEL };
 extern const std::vector<std::string> LEVEL_MODELS;
 constexpr vec3 PLAYER_ORIGIN{0, 0, 24};
-void WriteTestLevel(const test_folder& folder);
+void WriteScriptedLevel(const test_folder& folder);
 
 // All that a server sends until the player stands in that level, at a time of one second.
 packet SignOnPacket(int slots = 1);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "core/resources/upcalls.h"
+#include "server/upcalls.h"
 #include "server/vm/upcalls.h"
 
 struct clentity_t;
@@ -52,7 +53,6 @@ void R_CyanSpark(const vec3& point, int alpha);
 void R_SparkTrailPuff(const vec3& point, int alpha);
 void R_LightningBranch(const vec3& start, const vec3& end);
 void R_WhiteStreak(const vec3& start, const vec3& end);
-void R_DebugLine(const vec3& start, const vec3& end);
 
 // Blood and bubbles.
 void R_BloodDrops(const vec3& origin, int count);
@@ -74,7 +74,6 @@ void R_SmokeWisp(const vec3& point);
 void R_SmokeSource(const vec3& point, float intensity);
 void R_PinkSmoke(const vec3& point);
 void R_AshFlake(const vec3& point);
-void R_DustPuff(const vec3& point);
 
 // Weather.
 void R_SnowFall(const vec3& mins, const vec3& maxs, int count);
