@@ -22,13 +22,13 @@ struct setting_line {
 };
 
 constexpr setting_line MAP_SETTINGS[] = {
-    {gl_fogenable, "\t\t"},  {gl_fogred, "\t\t\t"},      {gl_foggreen, "\t\t"},    {gl_fogblue, "\t\t\t"},
-    {gl_fogstart, "\t\t"},   {gl_fogend, "\t\t\t"},      {r_wateralpha, "\t\t"},   {sv_skyvalue, "\t\t"},
-    {sv_skydim, "\t\t\t"},   {sv_skyspeedscale, "\t"},   {sv_skyflattern, "\t\t"}, {r_autolava, "\t\t"},
-    {r_autotele, "\t\t"},    {r_autosnow, "\t\t"},       {r_autorain, "\t\t"},     {r_autometeor, "\t"},
-    {r_autofogwater, "\t"},  {r_autobubbleglobal, "\t"}, {r_autolightday, "\t"},   {r_autozing, "\t\t"},
-    {r_autofluor, "\t"},     {r_autobubbles, "  "},      {gl_sun, "\t\t\t"},       {gl_sun_x, "\t\t"},
-    {gl_sun_y, "\t\t"},      {gl_sun_z, "\t\t"},
+    {gl_fogenable, "\t\t"}, {gl_fogred, "\t\t\t"},      {gl_foggreen, "\t\t"},    {gl_fogblue, "\t\t\t"},
+    {gl_fogstart, "\t\t"},  {gl_fogend, "\t\t\t"},      {r_wateralpha, "\t\t"},   {sv_skyvalue, "\t\t"},
+    {sv_skydim, "\t\t\t"},  {sv_skyspeedscale, "\t"},   {sv_skyflattern, "\t\t"}, {r_autolava, "\t\t"},
+    {r_autotele, "\t\t"},   {r_autosnow, "\t\t"},       {r_autorain, "\t\t"},     {r_autometeor, "\t"},
+    {r_autofogwater, "\t"}, {r_autobubbleglobal, "\t"}, {r_autolightday, "\t"},   {r_autozing, "\t\t"},
+    {r_autofluor, "\t"},    {r_autobubbles, "  "},      {gl_sun, "\t\t\t"},       {gl_sun_x, "\t\t"},
+    {gl_sun_y, "\t\t"},     {gl_sun_z, "\t\t"},
 };
 
 constexpr int LIST_COLUMNS = 3;

@@ -10,6 +10,13 @@ int dlclose(void*)
     return 0;
 }
 
+// The run-time library guesses the bounds of a loaded driver's thread-local data, and a wrong guess crashes the leak
+// check.
+const char* __asan_default_options()
+{
+    return "intercept_tls_get_addr=0";
+}
+
 const char* __lsan_default_suppressions()
 {
     return "leak:libdbus-1.so\n";

@@ -31,7 +31,8 @@ void R_SplitEntityEfrags(clentity_t& entity, bsp_tree_item& item)
         return;
     }
     const bsp_node_t& node = item.Node();
-    const int sides = BoxOnPlaneSide(entity.origin + entity.model->mins, entity.origin + entity.model->maxs, *node.plane);
+    const int sides =
+        BoxOnPlaneSide(entity.origin + entity.model->mins, entity.origin + entity.model->maxs, *node.plane);
     if (sides & SIDE_FRONT)
         R_SplitEntityEfrags(entity, *node.children[0]);
     if (sides & SIDE_BACK)

@@ -108,7 +108,8 @@ void R_PrepareVisibleEntities()
             drawing_order.push_back({squared, prepared_count, in_liquid});
         }
     }
-    std::ranges::sort(drawing_order, {}, [](const listed_entity& e) { return std::pair(-e.squared_distance, e.index); });
+    std::ranges::sort(drawing_order, {},
+                      [](const listed_entity& e) { return std::pair(-e.squared_distance, e.index); });
 }
 
 void R_DrawEntityList(bool in_liquid)

@@ -56,7 +56,8 @@ void R_AddFlareFull(const vec3& origin, int size, int type, int alpha, const vec
     if (flare_count == MAX_FLARES || mirror_pass)
         return;
     const auto level = [](float value) { return static_cast<byte>(Truncate(value)); };
-    flares[flare_count++] = {origin, size, type, {level(color.x), level(color.y), level(color.z), static_cast<byte>(alpha)}, texture};
+    flares[flare_count++] = {
+        origin, size, type, {level(color.x), level(color.y), level(color.z), static_cast<byte>(alpha)}, texture};
 }
 
 void R_AddFlare(const vec3& origin, int size, int type, int alpha, const vec3& color)

@@ -148,8 +148,7 @@ std::optional<vec3> SampleNode(const bsp_node_t& node, const vec3& spot)
         if (surface.flags & SURFACE_TILED)
             continue;
         const auto texel = [&](int axis) {
-            return std::int64_t{Truncate(surface.texinfo->axes[axis].Project(spot))} -
-                   surface.texture_mins[axis];
+            return std::int64_t{Truncate(surface.texinfo->axes[axis].Project(spot))} - surface.texture_mins[axis];
         };
         const std::int64_t s = texel(0);
         const std::int64_t t = texel(1);

@@ -117,7 +117,7 @@ void RunEmitters(const bsp_surface_t& surface)
     const bool only_emits = texture.NameStarts(EMITTER_PREFIX);
     const auto emit = texture.NameStarts("*la")   ? EmitFromLava
                       : texture.NameStarts("*te") ? EmitFromTeleporter
-                                                   : EmitFromWater;
+                                                  : EmitFromWater;
     for (const bsp_poly_t* poly = surface.polys; poly; poly = poly->next) {
         vec3 point;
         for (std::size_t corner = 0; corner < poly->vertices.size(); corner++) {

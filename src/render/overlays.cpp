@@ -45,7 +45,8 @@ void DrawRipples(surface_list surfaces, int texture, double phase)
 {
     constexpr float SCALE = -3.0f / 128;
     DrawOverlay(surfaces, texture, DARKENS_AND_BRIGHTENS, [phase](const poly_vertex& v) {
-        return texture_point{(v.s + R_Turbulence(v.t / 2 + phase)) * SCALE, (v.t + R_Turbulence(v.s / 2 + phase)) * SCALE};
+        return texture_point{(v.s + R_Turbulence(v.t / 2 + phase)) * SCALE,
+                             (v.t + R_Turbulence(v.s / 2 + phase)) * SCALE};
     });
 }
 
@@ -59,8 +60,9 @@ void R_DrawDetailPass(surface_list surfaces)
 void R_DrawScriptDetailPass(surface_list surfaces, int texture, int scale)
 {
     const auto repeats = static_cast<float>(scale);
-    DrawOverlay(surfaces, texture, DARKENS_AND_BRIGHTENS,
-                [repeats](const poly_vertex& v) { return texture_point{v.s * repeats, v.t * repeats}; });
+    DrawOverlay(surfaces, texture, DARKENS_AND_BRIGHTENS, [repeats](const poly_vertex& v) {
+        return texture_point{v.s * repeats, v.t * repeats};
+    });
 }
 
 void R_DrawEnvMapPass(surface_list surfaces)

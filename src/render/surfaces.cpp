@@ -118,7 +118,8 @@ void DrawStage(surface_list surfaces, int script)
     const gl_second_unit lightmap_unit;
     for (const bsp_surface_t* surface : surfaces) {
         lightmap_unit.Bind(R_LightmapTexture(*surface));
-        R_DrawPolygons(*surface, [script](const poly_vertex& v) { EmitLitVertex(Disturbed(v, texture_scripts[script])); });
+        R_DrawPolygons(*surface,
+                       [script](const poly_vertex& v) { EmitLitVertex(Disturbed(v, texture_scripts[script])); });
     }
 }
 
@@ -253,7 +254,8 @@ void R_DrawUnlitSurface(const bsp_surface_t& surface, float alpha)
     pass.Modulate().Color(COLOR_WHITE, alpha);
     GL_Bind(texture.texture_number);
     R_DrawPolygons(surface, [&](const poly_vertex& v) {
-        GL_TexturedVertex(v.s / static_cast<float>(texture.width), v.t / static_cast<float>(texture.height), v.position);
+        GL_TexturedVertex(v.s / static_cast<float>(texture.width), v.t / static_cast<float>(texture.height),
+                          v.position);
     });
 }
 

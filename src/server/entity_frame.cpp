@@ -37,15 +37,15 @@ struct pointer_event {
 };
 
 constexpr pointer_event POINTER_EVENTS[] = {
-    {{.refused = POINTER_INSIDE}, {POINTER_INSIDE}, &entity_fields::touch, 1, 1},          // entered
-    {{.refused = POINTER_BUTTON1}, {POINTER_BUTTON1}, &entity_fields::use, 2, 2},          // pressed
-    {{}, {POINTER_INSIDE, POINTER_BUTTON1}, &entity_fields::use, 8, 4},                    // hovering
-    {{POINTER_BUTTON1}, {POINTER_INSIDE, POINTER_BUTTON1}, &entity_fields::use, 2, 8},     // released
-    {{.refused = POINTER_BUTTON2}, {POINTER_BUTTON2}, &entity_fields::use, 4, 32},         // second button pressed
-    {{POINTER_BUTTON2}, {POINTER_INSIDE, POINTER_BUTTON2}, &entity_fields::use, 4, 64},    // and released
-    {{POINTER_INSIDE}, {.refused = POINTER_INSIDE}, &entity_fields::touch, 1, 256},        // left
-    {{POINTER_BUTTON1}, {.refused = POINTER_INSIDE}, &entity_fields::use, 2, 4},           // while pressed
-    {{POINTER_BUTTON2}, {.refused = POINTER_INSIDE}, &entity_fields::use, 4, 64},          // with the second button
+    {{.refused = POINTER_INSIDE}, {POINTER_INSIDE}, &entity_fields::touch, 1, 1},        // entered
+    {{.refused = POINTER_BUTTON1}, {POINTER_BUTTON1}, &entity_fields::use, 2, 2},        // pressed
+    {{}, {POINTER_INSIDE, POINTER_BUTTON1}, &entity_fields::use, 8, 4},                  // hovering
+    {{POINTER_BUTTON1}, {POINTER_INSIDE, POINTER_BUTTON1}, &entity_fields::use, 2, 8},   // released
+    {{.refused = POINTER_BUTTON2}, {POINTER_BUTTON2}, &entity_fields::use, 4, 32},       // second button pressed
+    {{POINTER_BUTTON2}, {POINTER_INSIDE, POINTER_BUTTON2}, &entity_fields::use, 4, 64},  // and released
+    {{POINTER_INSIDE}, {.refused = POINTER_INSIDE}, &entity_fields::touch, 1, 256},      // left
+    {{POINTER_BUTTON1}, {.refused = POINTER_INSIDE}, &entity_fields::use, 2, 4},         // while pressed
+    {{POINTER_BUTTON2}, {.refused = POINTER_INSIDE}, &entity_fields::use, 4, 64},        // with the second button
 };
 
 // A picture's origin is its corner on the screen, and abs_max its size.

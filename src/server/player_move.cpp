@@ -155,7 +155,8 @@ float V_CalcRoll(const vec3& angles, const vec3& velocity)
 {
     const float sideways = DotProduct(velocity, AngleVectors(angles).right);
     const float speed = std::abs(sideways);
-    const float roll = speed < cl_rollspeed.value ? speed * cl_rollangle.value / cl_rollspeed.value : cl_rollangle.value;
+    const float roll =
+        speed < cl_rollspeed.value ? speed * cl_rollangle.value / cl_rollspeed.value : cl_rollangle.value;
     return sideways < 0 ? -roll : roll;
 }
 

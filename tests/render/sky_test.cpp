@@ -117,7 +117,8 @@ TEST_F(Sky, AMirrorInViewLeavesTheBoxAndTheBareSkyAlone)
     const vec3 over_the_mirror{656, 0, 228};  // where the image of the green beam lies
     EXPECT_TRUE(Shows(SeeAfter("r_mirroralpha 0; loadsky dusk", over_the_mirror), RED));
     EXPECT_TRUE(Shows(PixelAt({200, 0, 110}), BLUE));
-    EXPECT_TRUE(Shows(SeeAfter("loadsky \"\"; r_dosky 0; gl_fogred 0; gl_foggreen 0; gl_fogblue 0", over_the_mirror), BLACK));
+    EXPECT_TRUE(
+        Shows(SeeAfter("loadsky \"\"; r_dosky 0; gl_fogred 0; gl_foggreen 0; gl_fogblue 0", over_the_mirror), BLACK));
 }
 
 TEST_F(Sky, TheScriptCyclesThroughItsTintedBoxes)
