@@ -98,13 +98,35 @@ void ReadLoop(const char* name, byte_reader chunks, wavinfo& info)
     info.samples = info.loop_start + loop_length;
 }
 
+// Not a WAV file at all, which only a developer is told.
+struct not_a_wave : damaged_data {
+    not_a_wave() : damaged_data("Missing RIFF/WAVE chunks") {}
+};
+
+// The chunks inside the RIFF chunk, up to the end of the file, whatever length the RIFF chunk claims. Other chunks
+// may come before it.
+byte_span FindRiffChunks(byte_span image)
+{
+    byte_reader chunks(image);
+    while (chunks.Remaining() >= CHUNK_HEAD_SIZE) {
+        const std::int64_t start = chunks.Position();
+        if (AsText(chunks.Bytes(4)) == "RIFF") {
+            if (chunks.Remaining() < RIFF_HEAD_SIZE - 4 || AsText(image.subspan(start + CHUNK_HEAD_SIZE, 4)) != "WAVE")
+                break;
+            return image.subspan(start + RIFF_HEAD_SIZE);
+        }
+        const std::int64_t length = chunks.Uint32();
+        if (length > chunks.Remaining())
+            break;
+        chunks.Skip(std::min(length + (length & 1), chunks.Remaining()));
+    }
+    throw not_a_wave();
+}
+
 // Throws damaged_data.
 wavinfo S_GetWavInfo(const char* name, byte_span image)
 {
-    const std::string_view text = AsText(image);
-    if (text.size() < RIFF_HEAD_SIZE || !text.starts_with("RIFF") || !text.substr(CHUNK_HEAD_SIZE).starts_with("WAVE"))
-        Damaged("Missing RIFF/WAVE chunks");
-    const byte_reader chunks(image.subspan(RIFF_HEAD_SIZE));
+    const byte_reader chunks(FindRiffChunks(image));
 
     wavinfo info;
     ReadFormat(chunks, info);
@@ -170,17 +192,20 @@ sfxdata_t* S_LoadSound(sfx_t& sfx)
         return static_cast<sfxdata_t*>(resident);
 
     const std::string path = std::string("sound/") + sfx.name;
-    if (const std::optional<std::vector<byte>> image = COM_LoadFile(path)) {
-        try {
-            const wavinfo info = S_GetWavInfo(sfx.name, *image);
-            if (info.channels == 1)
-                return Convert(sfx, info);
-            Con_DPrintf("%s is a stereo sample\n", sfx.name);
-            return nullptr;
-        } catch (const damaged_data& error) {
-            Con_Printf("%s\n", error.what());
-        }
+    const std::optional<std::vector<byte>> image = COM_LoadFile(path);
+    if (!image) {
+        Con_Printf("Couldn't load %s\n", path.c_str());
+        return nullptr;
     }
-    Con_Printf("Couldn't load %s\n", path.c_str());
+    try {
+        const wavinfo info = S_GetWavInfo(sfx.name, *image);
+        if (info.channels == 1)
+            return Convert(sfx, info);
+        Con_DPrintf("%s is a stereo sample\n", sfx.name);
+    } catch (const not_a_wave& error) {
+        Con_DPrintf("%s cannot be played: %s\n", path.c_str(), error.what());
+    } catch (const damaged_data& error) {
+        Con_Printf("%s cannot be played: %s\n", path.c_str(), error.what());
+    }
     return nullptr;
 }

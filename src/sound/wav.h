@@ -18,6 +18,7 @@ struct sfxdata_t {
     }
 };
 
-// The sound's data, loaded unless the cache has it; null, with a message, when the file is missing or unusable. It
-// lasts until the next hunk or cache allocation.
+// The sound's data, loaded unless the cache has it; null when the file is missing or unusable, which is reported (a
+// file that is no WAV file at all, and one in stereo, only to a developer). It lasts until the next hunk or cache
+// allocation.
 sfxdata_t* S_LoadSound(sfx_t& sfx);

@@ -40,13 +40,17 @@ file_bytes Mark(int length)
     return Chunk("LIST", byte_writer().Text("adtlltxt").Zeros(8).Int32(length).Text("mark").bytes);
 }
 
+file_bytes Joined(std::initializer_list<file_bytes> parts)
+{
+    byte_writer joined;
+    for (const file_bytes& part : parts)
+        joined.Append(part);
+    return joined.bytes;
+}
+
 file_bytes Riff(std::initializer_list<file_bytes> chunks)
 {
-    byte_writer body;
-    body.Text("WAVE");
-    for (const file_bytes& chunk : chunks)
-        body.Append(chunk);
-    return Chunk("RIFF", body.bytes);
+    return Chunk("RIFF", byte_writer().Text("WAVE").Append(Joined(chunks)).bytes);
 }
 
 template <typename Sample>
@@ -79,35 +83,83 @@ TEST_F(Wav, IsConvertedToTheOutputRateAndSignedSamples)
               "Total resident: 20\n");
 }
 
+TEST_F(Wav, TheRiffChunkMayFollowOtherChunks)
+{
+    const file_bytes wave = Riff({Format(22050, 8), SIX_BYTES});
+    file_bytes long_riff = wave;
+    long_riff[4] += 100;  // a RIFF length past the end of the file is common, and harmless
+    const std::pair<file_bytes, const char*> cases[] = {
+        {Joined({Chunk("JUNK", {1, 2, 3, 4}), wave}), "after a chunk"},
+        {Joined({Chunk("odd ", {1, 2, 3}), Chunk("LIST", {}), wave}), "after an odd-sized chunk and an empty one"},
+        {long_riff, "with a RIFF chunk that claims more than the file"},
+    };
+    for (const auto& [file, description] : cases) {
+        const sfxdata_t* data = Load(file);
+        ASSERT_NE(data, nullptr) << description;
+        EXPECT_EQ(data->length, 6) << description;
+    }
+    EXPECT_EQ(TakeOutput(), "");
+}
+
+TEST_F(Wav, OnlyAMissingFileIsReportedAsNotLoaded)
+{
+    Run("precache 0");
+    EXPECT_EQ(S_LoadSound(*S_PrecacheSound("absent.wav")), nullptr);
+    EXPECT_EQ(TakeOutput(), "Couldn't load sound/absent.wav\n");
+
+    EXPECT_EQ(Load(Riff({SIX_BYTES})), nullptr);
+    EXPECT_EQ(TakeOutput(), "sound/0.wav cannot be played: Missing fmt chunk\n");
+}
+
+TEST_F(Wav, WhatIsNoMonoWaveFileAtAllIsToldOnlyToADeveloper)
+{
+    const file_bytes junk = Chunk("JUNK", {1, 2});
+    const file_bytes not_wave = Chunk("RIFF", byte_writer().Text("AVI ").bytes);
+    const file_bytes stereo = Riff({Format(22050, 8, 2), SIX_BYTES});
+    for (const file_bytes& file : {file_bytes{}, junk, not_wave, stereo})
+        EXPECT_EQ(Load(file), nullptr);
+    EXPECT_EQ(TakeOutput(), "");
+
+    Run("developer 1");
+    const std::pair<file_bytes, std::string> cases[] = {
+        {{}, "sound/4.wav cannot be played: Missing RIFF/WAVE chunks\n"},
+        {junk, "sound/5.wav cannot be played: Missing RIFF/WAVE chunks\n"},
+        {not_wave, "sound/6.wav cannot be played: Missing RIFF/WAVE chunks\n"},
+        {stereo, "7.wav is a stereo sample\n"},
+    };
+    for (const auto& [file, message] : cases) {
+        EXPECT_EQ(Load(file), nullptr);
+        EXPECT_EQ(TakeOutput(), message);
+    }
+}
+
 TEST_F(Wav, ADamagedFileIsReportedAndRefused)
 {
     const file_bytes format = Format(22050, 8);
     file_bytes cut = Riff({format, SIX_BYTES});
     cut.pop_back();
     const std::pair<file_bytes, const char*> cases[] = {
-        {{}, "Missing RIFF/WAVE chunks\nCouldn't load sound/0.wav\n"},
         {Riff({SIX_BYTES}), "Missing fmt chunk\n"},
         {Riff({format}), "Missing data chunk\n"},
         {Riff({Format(22050, 8, 1, 3), SIX_BYTES}), "Microsoft PCM format only\n"},
-        {Riff({format, SIX_BYTES, Cue(2), Mark(5)}), "Sound 4.wav has a bad loop length"},
+        {Riff({format, SIX_BYTES, Cue(2), Mark(5)}), "Sound 3.wav has a bad loop length"},
         {Riff({format, SIX_BYTES, Cue(2), Mark(INT32_MAX)}), "bad loop length"},
         {Riff({format, SIX_BYTES, Cue(6)}), "loop starts past its end"},
         {Riff({format, SIX_BYTES, Cue(-2)}), "loop starts past its end"},
         {Riff({Format(0, 8), SIX_BYTES}), "rate of 0"},
         {Riff({Format(22050, 24), SIX_BYTES}), "24 bits"},
-        {Riff({Chunk("fmt ", {1, 0}), SIX_BYTES}), "Couldn't load"},
+        {Riff({Chunk("fmt ", {1, 0}), SIX_BYTES}), "lie outside"},
         {Riff({format, Chunk("data", {})}), "no sound"},
         {Riff({Format(1, 8), Chunk("data", file_bytes(200000))}), "too long"},
         {cut, "past the end of the file"},
     };
     for (const auto& [file, message] : cases) {
         EXPECT_EQ(Load(file), nullptr) << message;
-        EXPECT_TRUE(Contains(TakeOutput(), message));
+        const std::string printed = TakeOutput();
+        EXPECT_TRUE(Contains(printed, message)) << printed;
+        EXPECT_TRUE(printed.starts_with("sound/") && printed.ends_with("\n")) << printed;
+        EXPECT_FALSE(Contains(printed, "Couldn't load")) << printed;
     }
-
-    Run("developer 1");
-    EXPECT_EQ(Load(Riff({Format(22050, 8, 2), SIX_BYTES})), nullptr);
-    EXPECT_TRUE(Contains(TakeOutput(), ".wav is a stereo sample\n"));
 }
 
 TEST_F(Wav, NamesThatTheTableCannotTakeAreRefused)
