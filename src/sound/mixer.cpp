@@ -134,7 +134,10 @@ void FollowDevice()
     if (position < sound_clock.last_position) {
         sound_clock.wraps++;
         if (sound_clock.painted_time > CLOCK_LIMIT) {
-            sound_clock = {};
+            // Painting goes on where the device's next lap begins, clear of where it plays now.
+            sound_clock.wraps = 0;
+            sound_clock.painted_time = frames;
+            sound_clock.captured = false;  // there is nothing left to rejoin
             S_StopAllSounds(true);
         }
     }

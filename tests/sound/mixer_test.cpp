@@ -158,6 +158,29 @@ TEST_F(Mixer, LoopsRestartAndOtherSoundsEndWithinABlockAlsoAcrossTheBuffersEnd)
         ASSERT_EQ(later[index], index % 2 ? 3 : 4) << index;
 }
 
+TEST_F(Mixer, TheClockStartsAgainAtOneBufferAfterAWrapPastTwoToTheThirty)
+{
+    const int frames = sound_output->Frames();
+    const struct {
+        int painted;
+        int painted_after;
+        int wraps_after;
+        bool still_playing;
+    } cases[] = {
+        {(1 << 30) + 1, frames, 0, false},
+        {1 << 30, 1 << 30, 8, true},
+    };
+    for (const auto& [painted, painted_after, wraps_after, still_playing] : cases) {
+        Play({1, 2, 3});
+        sound_clock = {.painted_time = painted, .wraps = 7, .last_position = 1};  // the fake device stays at 0
+        S_GetSoundtime();
+        EXPECT_EQ(sound_clock.painted_time, painted_after) << painted;
+        EXPECT_EQ(sound_clock.wraps, wraps_after) << painted;
+        EXPECT_EQ(channels.Dynamic()[0].sfx != nullptr, still_playing) << painted;
+        S_StopAllSounds(true);
+    }
+}
+
 TEST_F(Mixer, ScalesByTheVolumesAndClampsTheSum)
 {
     Play({30000, -30000, 1000});
