@@ -57,19 +57,20 @@ std::string_view TempEntityLayout(int kind)
 
 void PF_tempentity()
 {
+    if (SV_DatagramIsFull())
+        return;
     const int kind = PR_ParmInt(0);
     const std::string_view layout = TempEntityLayout(kind);
+    BeginTempEntity(kind);
     if (layout.empty()) {
-        // Game logic goes on to write the rest, which must not arrive without its beginning.
-        BeginTempEntity(kind);
+        // Game logic writes the rest itself.
         WriteParms(sv.datagram, 1, "v");
         Con_Printf("Unimplemented Builtin handling\n");
-    } else if (!SV_DatagramIsFull()) {
-        BeginTempEntity(kind);
-        if (IsBeam(kind))
-            MSG_WriteShort(sv.datagram, 0);
-        WriteParms(sv.datagram, 1, layout);
+        return;
     }
+    if (IsBeam(kind))
+        MSG_WriteShort(sv.datagram, 0);
+    WriteParms(sv.datagram, 1, layout);
 }
 
 // The built-ins for one kind each. That of a beam takes its entity first.

@@ -326,7 +326,7 @@ TEST_F(Builtins, SoundsAndStaticEntities)
 TEST_F(Builtins, AFullDatagramDropsEffectsWholeAndIsNotFatal)
 {
     EXPECT_EQ(Outcome(R"(for (float n = 0; n < 7990; n++) WriteByte(TO_ALL, 1);
-                         TempEntity(TE_SPIKE, [0, 0, 0]); StaticEffect([0, 0, 0], [0, 0, 0], 0, 0, 0, 0, 0, 0); HidePicture("t");)"),
+                         TempEntity(TE_SPIKE, [0, 0, 0]); TempEntity(30, [0, 0, 0]); StaticEffect([0, 0, 0], [0, 0, 0], 0, 0, 0, 0, 0, 0); HidePicture("t");)"),
               "");
     EXPECT_EQ(sv.datagram.cursize, 7990);
     EXPECT_EQ(Outcome("for (float n = 0; n < 5000; n++) EffectExplosion([0, 0, 0]);"), "");
