@@ -25,6 +25,11 @@ constexpr float AIM_RANGE = 2048;
 
 constexpr int BLAST_MARGIN = 40;
 
+// A step's yaw turns into radians by this value for a whole turn, which is off from two pi in its seventh digit:
+// monsters have always walked by it, and recorded games replay only with it.
+constexpr double STEP_RADIANS_PER_TURN = 6.283186307179586;
+constexpr double DEGREES_PER_TURN = 360;
+
 // The leaves that the client being checked could see when it was chosen.
 std::array<byte, MAX_VISIBILITY_BYTES> check_client_leaves;
 
@@ -217,8 +222,9 @@ bool TakeStep(Step step)
 
 void PF_stepmove()
 {
-    const float yaw = PR_ParmFloat(0) * DEGREES_TO_RADIANS;
-    const vec3 move = vec3{std::cos(yaw), std::sin(yaw), 0} * PR_ParmFloat(1);
+    const double yaw = PR_ParmFloat(0) * STEP_RADIANS_PER_TURN / DEGREES_PER_TURN;
+    const double distance = PR_ParmFloat(1);
+    const vec3 move{static_cast<float>(std::cos(yaw) * distance), static_cast<float>(std::sin(yaw) * distance), 0};
     PR_ReturnFloat(TakeStep([&move](edict_t* self) {
         return SV_HasFlag(self, FL_ONGROUND | FL_FLY | FL_SWIM) && SV_MonsterStep(self, move, true);
     }));

@@ -229,6 +229,10 @@ TEST_F(Builtins, TracesSightAndSteps)
          "Show(Round(self.origin.y));"
          "Show(StepMove(0, 100));",
          "0 1 10 0 "},
+        // A half turn by the step's own value of two pi lands 5e-7 radians past it, so 16 units leave 8e-6 aside.
+        {"self = Box([0, 0, 25]); SettleToFloor(); Show(StepMove(180, 16)); Show(Round(self.origin.x));"
+         "Show(Round(self.origin.y * 1000000));",
+         "1 -16 -8 "},
         {"self = Box([0, 0, 25]); SettleToFloor(); self.goal_entity = Box([-300, 0, 25]); self.ideal_yaw = 180;"
          "self.angles.y = 180; StepTowardGoal(8); Show(Round(Length([self.origin.x, self.origin.y, 0])));",
          "8 "},
