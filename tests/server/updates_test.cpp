@@ -240,6 +240,21 @@ TEST_F(Updates, SoundsAndBurstsHaveTheDocumentedBytes)
     EXPECT_EQ(ErrorOf([&] { SV_StartSound(source, 8, splash, 255, 1); }), "SV_StartSound: channel = 8");
 }
 
+TEST_F(Updates, ASoundThatThePhysicsStartsIsWrittenInFullEvenAfterServingAnUpgradedClient)
+{
+    StartLevel(R"(void Noise() { Sound(self, 0, "misc/h2ohit1.wav", 1, 1); })");
+    protocol_client& client = Join("ann");
+    client.Command("upgrade NcskuXw6");
+    ASSERT_TRUE(client.WaitUntil([&] { return client.level.protocol == PROTOCOL_EXTENDED; }));
+
+    edict_t* source = AddBox({200, 0, 100});
+    source->fields.think = Function("Noise");
+    source->fields.next_think = 1;
+    Play(1);
+    EXPECT_EQ(client.level.message_counts[svc_sound], 1);
+    EXPECT_EQ(client.level.message_counts[svc_pointsound], 0);
+}
+
 TEST_F(Updates, APlayerIsToldItsStatusItsDamageOnceAndEverybodysFrags)
 {
     StartLevel();
