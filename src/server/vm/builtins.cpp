@@ -100,7 +100,7 @@ std::array<builtin, BUILTIN_COUNT> MakeTable()
         table[slot] = PF_noop;
     for (builtin_list& list :
          {builtin_list(GENERAL_BUILTINS), MATH_BUILTINS, ENTITY_BUILTINS, MOVEMENT_BUILTINS, MESSAGE_BUILTINS,
-          EFFECT_BUILTINS, STRING_BUILTINS, FILE_BUILTINS, CONSOLE_BUILTINS, LOCAL_BUILTINS})
+          EFFECT_BUILTINS, PICTURE_BUILTINS, STRING_BUILTINS, FILE_BUILTINS, CONSOLE_BUILTINS, LOCAL_BUILTINS})
         for (const builtin_row& row : list)
             table[row.slot] = row.run;
     return table;

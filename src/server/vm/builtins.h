@@ -22,7 +22,7 @@ struct builtin_row {
 // One list for each builtins_*.cpp.
 using builtin_list = const std::span<const builtin_row>;
 extern builtin_list MATH_BUILTINS, ENTITY_BUILTINS, MOVEMENT_BUILTINS, MESSAGE_BUILTINS, EFFECT_BUILTINS;
-extern builtin_list STRING_BUILTINS, FILE_BUILTINS, CONSOLE_BUILTINS, LOCAL_BUILTINS;
+extern builtin_list PICTURE_BUILTINS, STRING_BUILTINS, FILE_BUILTINS, CONSOLE_BUILTINS, LOCAL_BUILTINS;
 
 // The string parameters from that one on, joined and cut to 255 characters. Valid until the next call.
 const char* PF_JoinArgs(int first_parm);
