@@ -48,6 +48,8 @@ TEST(RemoteClients, FollowADedicatedServerThroughLevelsAndReconnect)
     for (engine_process* player : {&ada, &*bo})
         ASSERT_NE(player->WaitFor("\"mapname\" is \"summit\""), "");
 
+    // Deliberately, every way of quitting, a signal too, tells the server goodbye, so that the slot is freed at once
+    // and not only when it times out.
     bo->Signal(SIGTERM);
     EXPECT_EQ(bo->WaitForExit(), 0);
     server.WaitFor("Client Bo removed");
