@@ -82,8 +82,8 @@ TEST_F(Images, UnsupportedAndDamagedFilesAreNamed)
         {LoadTGA, Targa(3, 1, 1, 24, {0, 0, 0}), "LoadTGA: bad Only type 2 and 10"},
         {LoadTGA, Targa(2, 1, 1, 16, {0, 0}), "LoadTGA: bad Only 32 or 24 bit"},
         {LoadTGA, Targa(2, 2, 1, 24, {0, 0, 0}), "bad is damaged"},
-        // On purpose, truncated files, images over 8192 x 8192 and multi-plane PCX are refused; they were
-        // read past their end or asked for more memory than any picture needs.
+        // On purpose, truncated files and images over 8192 x 8192 are refused; they were read past their end or
+        // asked for more memory than any picture needs.
         {LoadTGA, Targa(10, 65535, 65535, 24, {}), "Not enough ram"},
         {LoadPCX, Pcx(1025, 0, 1026, file_bytes(1026, 1)), "bad Bad pcx file"},
         {LoadPCX, Pcx(9, 9, 10, {1, 2}), "bad is damaged"},
