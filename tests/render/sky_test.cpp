@@ -220,6 +220,7 @@ TEST_F(Terrain, ItIsDrawnWithItsDetailAndFollowsNewHeights)
 
     cl.worldmodel->terrain = nullptr;
     Load(100);
+    // On purpose, the terrain's display list is rebuilt for new terrain, which would otherwise show the old ground.
     for (const char* commands : {"env_compiled 1", "env_dist 0", "env_dist 8; env_compiled 0"}) {
         Run(commands);
         EXPECT_TRUE(ground_shows_at(96)) << commands;
