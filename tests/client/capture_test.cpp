@@ -92,6 +92,7 @@ TEST_F(Capture, PicturesAreTheRightWayUpInTheRightColours)
     }
 }
 
+// Deliberately, no sound is lost at low frame rates, and none drifts against the pictures.
 TEST_F(Capture, SoundStaysInStepAtAnyFrameRateAndAcrossAPause)
 {
     for (const double fps : {29.97, 0.5}) {
@@ -118,6 +119,8 @@ TEST_F(Capture, SoundStaysInStepAtAnyFrameRateAndAcrossAPause)
     }
 }
 
+// On purpose, `capture_stop` works with the console down, and a second `capture_start` finishes the open file;
+// the open file would otherwise be left unfinished.
 TEST_F(Capture, TheOpenFileIsFinishedByAnotherStartAndByAStopWithTheConsoleDown)
 {
     Run("capture_start first");
@@ -140,6 +143,7 @@ TEST_F(Capture, WhatCannotWorkIsRefusedAtTheStart)
         {"capture_start ../../escape", "not a name inside the game folder"},
         {"capture_start kept.avi/below", "Error opening"},
         {"capture_codec NOPE; capture_start kept", "unknown compressor \"NOPE\""},
+        // Deliberately refused: a rate that is not positive would give a frame time that is infinite or negative.
         {"capture_fps 0; capture_start kept", "capture_fps must be positive"},
         {"capture_fps -30; capture_start kept", "capture_fps must be positive"},
     };

@@ -40,6 +40,7 @@ TEST_F(Connection, ForwardsCommands)
     Join();
     Run("cl_parsesay 1");
     for (const auto& [typed, sent] : {std::pair{"kill", "kill"},
+                                      // On purpose, `cmd` forwards the words after it, not its own name.
                                       {"cmd status  now", "status  now"},
                                       {"cmd", ""},
                                       {"tell bo %h", "tell bo %h"},
@@ -63,6 +64,7 @@ TEST_F(Connection, CommandsWaitForTheLineAndNeverOverflow)
     EXPECT_EQ(TakeSent().commands, "second");
 
     const std::string long_word(600, 'x');
+    // Deliberately, a command that finds the outgoing buffer full is dropped; it used to overflow the buffer.
     EXPECT_TRUE(Contains(Run("cmd " + long_word + "\ncmd " + long_word), "dropped"));
     RunFrames(1);
     EXPECT_EQ(TakeSent().commands, long_word);
@@ -77,6 +79,7 @@ TEST_F(Connection, ALoadingClientPassesOverDatagramsAndAcceptsNoMessage)
     EXPECT_EQ(ErrorOf(CL_KeepaliveMessage), "");
 
     SZ_Clear(message);
+    // On purpose, a late datagram of the old level is passed over; it used to be a Host_Error that ended the game.
     MSG_WriteShort(message, svc_foundsecret);
     NET_SendUnreliable(server_end, message);
     EXPECT_EQ(ErrorOf(CL_KeepaliveMessage), "");

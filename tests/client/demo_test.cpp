@@ -120,6 +120,7 @@ TEST_F(Demo, PausesAndRewinds)
     EXPECT_EQ(Run("dem_rewind 1; playdemo walk"), "ERROR: rewind is on\n");
 }
 
+// Deliberately, rewind marks do not grow without end; on a long demo they used to exhaust the zone.
 TEST_F(Demo, AnHourPlaysThrough)
 {
     constexpr int FRAMES = 3600 * 72;
@@ -138,6 +139,7 @@ TEST_F(Demo, DamagedFilesEndAtTheConsole)
 {
     Start();
     const std::pair<byte_writer, const char*> cases[] = {
+        // On purpose, a negative frame length ends playback, as any damaged file does.
         {WalkDemo(2).Int32(-5).Vector({}), ""},
         {WalkDemo(2).Int32(64001).Vector({}), "Demo message (64001) > MAX_MSGLEN (64000)"},
         {WalkDemo(2).Int32(9).Vector({}).Byte(svc_nop), ""},
@@ -151,6 +153,7 @@ TEST_F(Demo, DamagedFilesEndAtTheConsole)
         EXPECT_FALSE(screen_updates_disabled);
     }
 
+    // Deliberately, a demo that plays itself starts once a frame; it used to hang the program.
     byte_writer looping;
     AddDemoFrame(looping.Text("-1\n"), Packet().Text(svc_rexec, "playdemo bad"));
     folder.Write("bad.dem", looping.bytes);
@@ -163,6 +166,7 @@ TEST_F(Demo, ATimedDemoTakesOneMessageAFrame)
     folder.Write("walk.dem", Finished(WalkDemo(30)));
     Start();
     EXPECT_TRUE(Contains(Run("timedemo missing"), "ERROR: couldn't open."));
+    // On purpose, a missing file does not leave the timed mode on for the next game.
     EXPECT_FALSE(cls.timedemo);
 
     Run("alias OnTimedemoEnd \"echo measured\"");
@@ -207,6 +211,8 @@ TEST_F(Demo, AStoppedLoopIsTakenUpAgain)
 
 TEST_F(Demo, AnArchiveIsUnpackedPlayedAndClearedAway)
 {
+    // Deliberately, the archiver gets an argument list with no shell, so that a name cannot pass as an option or a
+    // command, and the unpacked path drops only the archive's own extension.
     const std::string name = "-v1.2 $(touch hacked)";
     folder.Write(name + ".dz", Finished(WalkDemo(5)));
     Start();

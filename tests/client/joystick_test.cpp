@@ -94,6 +94,7 @@ TEST_F(Joystick, ButtonsAndHatAreKeysThatDoNotStick)
     SDL_JoystickSetVirtualHat(device, 0, SDL_HAT_UP);
     EXPECT_EQ(keys_down(), (std::vector{211, 235}));
 
+    // On purpose, the keys of a joystick that is unplugged are released; they used to stay down.
     SDL_JoystickDetachVirtual(0);
     EXPECT_TRUE(keys_down().empty());
 }

@@ -99,6 +99,7 @@ TEST_F(Parse, KeepsScoresStylesStaticsAndCounts)
     EXPECT_EQ(cl.intermission, INTERMISSION_FINALE);
 }
 
+// Deliberately unlike the old rule: a second svc_changefov out of range used to end the process.
 TEST_F(Parse, AFieldOfViewOutOfRangeIsLimitedEveryTime)
 {
     Join();
@@ -136,6 +137,8 @@ TEST_F(Parse, CommandsRunAtOnceOrInTheNextFrame)
     EXPECT_FALSE(Contains(Deliver(Packet().Text(svc_rexec, "disconnect").Text(svc_print, "stale")), "stale"));
 }
 
+// On purpose, whatever a server's bytes can cause ends only the game: a bad light style, temporary entity or
+// emitter version, a damaged model and too many names used to end the process.
 TEST_F(Parse, BadMessagesEndTheGameAndNoMore)
 {
     folder.Write("progs/damaged.mdl", "IDPO and no more");
@@ -148,6 +151,7 @@ TEST_F(Parse, BadMessagesEndTheGameAndNoMore)
         {Packet().Beam(TE_MODELBEAM, 1, {}, {}).Bytes({0}).String("progs/none.mdl"), "progs/none.mdl"},
         {Packet().Beam(TE_MODELBEAM, 1, {}, {}).Bytes({0}).String("maps/start.bsp"), "cannot be drawn as a beam"},
         {Packet({svc_setview}).Short(2048), "svc_setview >= MAX_EDICTS"},
+        // Negative entity numbers are deliberately refused like large ones; they used to index before the table.
         {Packet({svc_setview}).Short(-1), "svc_setview >= MAX_EDICTS"},
         {Packet({0x81, 0x40}).Short(2048), "CL_EntityNum: 2048 is an invalid number"},
         {Packet({svc_spawnbaseline}).Short(-7), "CL_EntityNum: -7 is an invalid number"},

@@ -149,6 +149,8 @@ TEST_F(TempEntities, EmittersWaitForTheKeysAndEndWithTheLevel)
     EXPECT_EQ(TakeEmitterCount(), 1);
 
     Tick(Emitter(1, 0, 100));
+    // On purpose, static emitters are cleared on every new level, on a remote client and in a demo too; they used to
+    // outlive their level.
     Deliver(SignOnPacket());
     EXPECT_EQ(TakeEmitterCount(), 0);
 }

@@ -15,6 +15,8 @@ TEST_F(Triggers, MacrosExpand)
 
     for (const auto& [text, expanded] : {std::pair{"%h %a %A %W %w", "100 40 ya 3 ssg"},
                                          {"%s%n%r%c %p", "6709 quad/ring"},
+                                         // On purpose, the longest macro name wins and macro names are tried before
+                                         // glyph codes, or `$armortype` would not work.
                                          {"$armortype $armor $armors $ammo $cells", "ya 40 40s 3 9"},
                                          {"$bestweapon:$bestammo", "ng:7"},
                                          {"$a$0$9$$", "\x83\x12\x1b$"},
@@ -22,6 +24,7 @@ TEST_F(Triggers, MacrosExpand)
                                          {"%l %d %x$", "somewhere somewhere something"}})
         EXPECT_STREQ(CL_ParseMacroString(text), expanded);
 
+    // Deliberately, an over-long expansion is cut; it used to be fatal.
     EXPECT_EQ(CL_ParseMacroString((std::string(1020, '.') + "%h%h").c_str()), std::string(1020, '.') + "10");
 }
 

@@ -56,6 +56,7 @@ TEST_F(View, TheEyeBobsRollsAndStaysInThePlayersBox)
     EXPECT_TRUE(Near(cl.viewent.origin, {1.28f, 0, 49.2f}));
 
     cl.viewangles[YAW] = 90;
+    // Deliberately, a bob cycle of 0 gives no bob; it used to divide by zero and put NaN into the view.
     Run("cl_bobcycle 0; scr_ofsx 50");
     Tick(Packet().Player(100, true, 160));
     EXPECT_NEAR(r_viewdef.angles[ROLL], 1.6, 0.01);

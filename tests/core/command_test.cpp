@@ -37,6 +37,7 @@ TEST_F(Commands, LinesEndOutsideQuotes)
         {"echo \"a\nb\"", "a b \n"},
         {"echo 'a' \"b;echo c", "' a ' b \nc \n"},
         {"# remark\n// remark\necho a // b\r\necho c", "a \nc \n"},
+        // On purpose, a quote inside a // comment opens no text: it used to swallow the lines after it.
         {"// the player's keys\necho a // 5\" long\necho b", "a \nb \n"},
         {"nonsense 1;OnConnect", "Unknown command \"nonsense\"\n"},
     });
@@ -54,6 +55,7 @@ TEST_F(Commands, LinesEndOutsideQuotes)
 TEST_F(Commands, WaitHoldsTheRestForLaterFrames)
 {
     StartCore();
+    // Deliberately, a count of 0 or less waits one frame: such a count never ran down and held the buffer for ever.
     for (const std::string wait : {"wait", "wait 1", "wait 0", "wait -5", "wait x"}) {
         EXPECT_EQ(Run("echo a;" + wait + ";echo b;echo c"), "a \n") << wait;
         EXPECT_EQ(NextFrame(), "b \nc \n") << wait;
@@ -75,6 +77,7 @@ TEST_F(Commands, AliasesRunAheadOfWhatWaits)
     });
 }
 
+// Deliberately stopped: a script that calls itself without a wait would otherwise hang the frame for ever.
 TEST_F(Commands, WhatCallsItselfWithoutAWaitIsStopped)
 {
     folder.Write("self.cfg", "exec self");
@@ -88,6 +91,7 @@ TEST_F(Commands, WhatCallsItselfWithoutAWaitIsStopped)
     EXPECT_EQ(temp1.value, 5000) << "a loop that waits may run for ever";
 }
 
+// Deliberately not fatal: inserting into a full buffer used to end the program on an overflow.
 TEST_F(Commands, AFullBufferDropsTheNewText)
 {
     StartCore();
@@ -105,15 +109,19 @@ TEST_F(Commands, ScriptsComeFromTheGameFoldersOnly)
     folder.Write("../secret.txt", "echo secret");
     StartCore();
     ExpectOutputs({
+        // On purpose, a script without a final newline ends its own last line instead of running into "echo last".
         {"exec outer;echo last", "inner \nouter \nlast \n"},
         {"exec none", "couldn't exec none.cfg\n"},
         {"exec ../secret.txt", "couldn't exec ../secret.txt\n"},
         {"printtxt notes", "\na       b\nend\n\n"},
+        // Deliberately confined: printtxt could otherwise show any file of the machine.
         {"printtxt ../secret", "ERROR: couldn't open ../secret.txt\n"},
+        // On purpose, `menu NAME` also finds menu/NAME.menu.txt in the search path, where the menus are kept.
         {"set menu_mode 0;menu deep;menu_mode", "deep \n\"menu_mode\" is \"1\"\n"},
     });
 }
 
+// Deliberately, only a sign that starts a word ends a command: `+map my-map` and `+echo -5` used to lose their tails.
 TEST_F(Commands, PlusWordsOfTheCommandLineBecomeCommands)
 {
     StartCore({"+echo", "my-map", "c++", "-5", "-option", "value", "+echo", "-.5"});

@@ -50,6 +50,7 @@ TEST_F(Console, TextWrapsAtWords)
     const std::pair<const char*, const char*> cases[] = {
         {"", ""},
         {"hello there\n\nend\n", "hello\nthere\n\nend\n"},
+        // On purpose, a word longer than a row splits at the row's end instead of running off it.
         {"ab 0123456789xyz\n", "ab 0123456\n789xyz\n"},
         {"abc\rde\n", "de\n"},
         {"\2&f9000 hi\n", "&f9000 hi\n"},
@@ -104,6 +105,8 @@ TEST_F(Console, KeysHaveNames)
               "\"f13\" isn't a valid key\nKP_PGUP \"x\"\n\"kp_9\" = \"\"\n\"a\" is not bound\n");
 }
 
+// Deliberately unlike the old writer: the semicolon, apostrophe and quote keys and texts holding quotes
+// used to be written so that they did not read back, and the bindings were lost at the next start.
 TEST_F(Console, EveryBindingAndVariableReadsBackFromTheConfiguration)
 {
     const auto command_for = [](int key) {
@@ -135,6 +138,7 @@ TEST_F(Console, TheLineIsEditedInPlace)
     Press({K_BACKSPACE, '1', K_ENTER});
     EXPECT_EQ(Run(""), "abx! \n");
 
+    // On purpose, an over-long line is cut at 255 characters; it used to wrap and run its tail as a command.
     Type(std::string(300, 'z'));
     EXPECT_EQ(key_editor.Line(), ']' + std::string(254, 'Z'));
 }

@@ -106,6 +106,8 @@ TEST_F(Files, AFileInAPackEndsWhereItEnds)
     EXPECT_STREQ(AsText(*COM_LoadHunkFile("f")).data(), "hi");
 }
 
+// Deliberately, the directory is checked against the file's length: a damaged pack would otherwise be read out of
+// bounds.
 TEST_F(Files, ADamagedPackIsNamedWithItsDefect)
 {
     StartCore();
@@ -127,6 +129,7 @@ TEST_F(Files, ADamagedPackIsNamedWithItsDefect)
     }
 }
 
+// On purpose, a file is replaced only once its successor is fully written, so a full disk costs no earlier config.
 TEST_F(Files, AFailedWriteLeavesTheEarlierFile)
 {
     StartCore();

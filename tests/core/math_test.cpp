@@ -34,6 +34,8 @@ TEST(Math, AnglesWrapIntoOneTurn)
         EXPECT_NEAR(AngleMod(degrees), wrapped, 360.0 / 65536) << degrees;
 }
 
+// Deliberately unlike the old rule, (1, 1, -1) normalised also gets a basis: its first guess was parallel to it
+// and came out as a zero vector.
 TEST(Math, EveryDirectionHasABasis)
 {
     for (const vec3 direction : {vec3{1, 0, 0}, {0, 0, -1}, {1, 1, -1}, {-1, -1, 1}, {1, -1, 1}, {1, 1, -1.0001f}}) {

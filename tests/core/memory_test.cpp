@@ -131,6 +131,7 @@ TEST_F(Memory, ZoneKeepsBlocksApartAndMergesThemAgain)
     EXPECT_EQ(ErrorOf([&] { Z_Free(everything); }), "Z_Free: freed a freed pointer");
 }
 
+// Deliberately refused, not fatal: a `set`, `alias` or `bind` that filled the zone used to end the program.
 TEST_F(Memory, ScriptsThatFillTheZoneAreRefusedAndNotFatal)
 {
     StartCore({"-zone", "16"});

@@ -77,6 +77,7 @@ TEST(Message, OnlyABufferThatMayOverflowGrows)
 
     for (int i = 0; i < 1000000; i++)
         MSG_WriteLong(buffer, i);
+    // On purpose, a growing buffer stops at 1 MB: without a cap it would take all memory.
     EXPECT_TRUE(buffer.overflowed) << "a buffer that nobody empties must not grow for ever";
 }
 

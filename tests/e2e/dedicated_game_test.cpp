@@ -108,6 +108,7 @@ TEST_F(DedicatedGame, ASavedGameIsPlayedOnAndAMissingLevelSendsPlayersHome)
     ASSERT_TRUE(again.Join("ann"));
     EXPECT_EQ(again.level.stats[STAT_HEALTH], 42);
 
+    // On purpose, a failed spawn disconnects the waiting clients; they used to wait on a level that never came.
     server.Type("changelevel nowhere");
     again.WaitUntil([&] { return again.disconnected; });
     server.WaitFor("Client ann removed\n");

@@ -29,6 +29,8 @@ private:
     child_process holder;
 };
 
+// Deliberately, sockets bind to every address unless -ip names one, a search broadcasts on every interface,
+// and replies leave from the address that was called: bound to one address, a server heard no search.
 TEST(Lan, AServerWithNoOptionsIsFoundAndReachedOnAllItsAddresses)
 {
     if (child_process({"unshare", "-rn", "ip", "link", "add", "type", "veth"}, "/").WaitForExit() != 0)

@@ -97,6 +97,7 @@ TEST_F(Process, ADedicatedServerRunsItsScriptAndTakesCommands)
     server.WaitFor("========Vexal Initialized=========\n");
     server.WaitFor("ready");
     EXPECT_EQ(server.Ask("skill\r"), "\"skill\" is \"3\"\n");
+    // On purpose, a line past 255 characters is cut; it used to wrap and run its tail as another command.
     EXPECT_EQ(server.Ask("echo " + std::string(250, 'x') + ";echo tail"), std::string(250, 'x') + " \n");
 
     server.Type("quit");
@@ -133,6 +134,7 @@ TEST_F(Process, TheUntouchedHeapCostsNoMemory)
 TEST_F(Process, AFatalErrorIsReportedEverywhereAndExitsWithOne)
 {
     const std::pair<std::vector<std::string>, const char*> cases[] = {
+        // Deliberately refused with a message: a size that does not fit 32 bits used to wrap round to a tiny heap.
         {{"-heapsize", "4194304"}, "-heapsize 4194304 is out of range"},
         {{"-heapsize", "1024"}, "Only  1.0 megs of memory available, can't execute game"},
         {{"-listen"}, "Only one of -dedicated or -listen can be specified"},
@@ -208,6 +210,8 @@ TEST_F(Process, AClientSavesItsSettingsUnlessItsStartFailed)
     const std::string config = folder.Read("config.cfg");
     EXPECT_TRUE(config.starts_with("bind x \"echo kept\"\nset mine \"7\"\n")) << config;
 
+    // On purpose, a client whose start failed writes no config.cfg; it used to overwrite the player's settings
+    // with defaults.
     folder.Write("gfx/palette.lmp", "too short");
     engine_process client(folder, {"-window", "-nolan"});
     EXPECT_EQ(client.WaitForExit(), 1);

@@ -39,6 +39,7 @@ TEST(RemoteClients, FollowADedicatedServerThroughLevelsAndReconnect)
 
     const std::vector<std::string> arguments = ClientArguments(port, {"+connect", "127.0.0.1"});
     const std::string address_with_port = "127.0.0.1:" + std::to_string(port);
+    // On purpose, `connect host:port` works without quotes; the colon used to split it and send it to the default port.
     engine_process ada(ada_folder, ClientArguments(FreeUdpPort(), {"+connect", address_with_port}));
     ASSERT_NE(ada.WaitFor("Ada: ready"), "");
     std::optional<engine_process> bo(std::in_place, bo_folder, arguments);
@@ -48,6 +49,8 @@ TEST(RemoteClients, FollowADedicatedServerThroughLevelsAndReconnect)
     for (engine_process* player : {&ada, &*bo})
         ASSERT_NE(player->WaitFor("\"mapname\" is \"summit\""), "");
 
+    // Deliberately, every way of quitting, a signal too, tells the server goodbye, so that the slot is freed at once
+    // and not only when it times out.
     bo->Signal(SIGTERM);
     EXPECT_EQ(bo->WaitForExit(), 0);
     server.WaitFor("Client Bo removed");

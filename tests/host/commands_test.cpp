@@ -53,6 +53,8 @@ TEST_F(HostCommand, ChatReachesEverybodyATeamOrOnePlayer)
     cy.WaitForText("\1<Keep> closing\n");
 }
 
+// Deliberately, escape bytes never reach the dedicated terminal: a player's chat could otherwise move, clear
+// or reprogram the operator's screen.
 TEST_F(HostCommand, ChatCannotSteerTheOperatorsTerminal)
 {
     StartLevel();
@@ -175,6 +177,7 @@ TEST_F(HostCommand, RefusalsAtTheConsole)
         {"prespawn", "prespawn is not valid from the console\n"},
         {"spawn", "spawn is not valid from the console\n"},
         {"begin", "begin is not valid from the console\n"},
+        // On purpose, `upgrade` typed with no client does nothing; it used to reach for a client that is not there.
         {"upgrade NcskuXw6", ""},
         {"restart; telecheat; cheatme; trigger door; demos; stopdemo", ""},
         {"changelevel", "changelevel <levelname> : continue game on a new level\n"},
@@ -240,6 +243,7 @@ TEST_F(HostCommand, AClientStartsAMapViewsAModelAndChangesLevel)
 
     EXPECT_TRUE(Contains(Run("viewmodel none.mdl"), "Can't load none.mdl\n"));
     EXPECT_TRUE(Run("viewmodel progs/pair.mdl; viewnext; viewnext").ends_with("frame 1: second\nframe 1: second\n"));
+    // Deliberately, a negative `viewframe` is clamped to the first frame; it used to index before the model's frames.
     for (const auto& [command, frame] : {std::pair{"viewframe -5", 0}, {"viewframe 9", 1}, {"viewprev; viewprev", 0}}) {
         Run(command);
         EXPECT_EQ(Find("viewthing")->fields.frame, frame) << command;

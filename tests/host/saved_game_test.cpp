@@ -47,6 +47,8 @@ TEST_F(SavedGame, APlayerGoesOnWhereItLeftOff)
     EXPECT_TRUE(Near(CL_ViewEntity().origin, {300, -200, 24}, 0.2f));
 }
 
+// Deliberately unlike the old writer: braces, quotes and backslashes in strings, empty light styles and long
+// level names are written so that they load back; they used to break the saved file.
 TEST_F(SavedGame, AwkwardTextsLoadBack)
 {
     StartAlone();
@@ -65,6 +67,7 @@ TEST_F(SavedGame, AwkwardTextsLoadBack)
     EXPECT_STREQ(sv.light_styles[254], "z");
 }
 
+// On purpose, entities beyond the saved count leave the collision world too; they used to stay solid, unseen.
 TEST_F(SavedGame, TheCollisionWorldHoldsWhatWasSavedAndNothingElse)
 {
     StartAlone();
@@ -97,8 +100,10 @@ TEST_F(SavedGame, RefusalsLeaveTheGameRunning)
         {"save", "save <savename> : save a game\n"},
         {"save ../out", "Relative pathnames are not allowed.\n"},
         {"load /etc/passwd", "Relative pathnames are not allowed.\n"},
+        // Deliberately, a save that could not be written says so and leaves any earlier file as it was.
         {"save folder", "Cant close save file!\n"},
         {"load none", "ERROR: couldn't open.\n"},
+        // On purpose, a save's header is checked before the running game ends, so a bad file costs no game.
         {"load newer", "Savegame is version 6, not 5\n"},
         {"load stump", "stump.sav is damaged: its header is incomplete\n"},
     };

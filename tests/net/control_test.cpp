@@ -23,6 +23,8 @@ TEST_F(Answering, AcceptsOnceForARepeatedRequestAndRejectsWithAReason)
     EXPECT_EQ(Ask(client, ControlPacket("\x01VEXAL\0\x02"s)), ControlPacket("\x82Incompatible version.\n\0"s));
 
     AdvanceClock(3);
+    // Deliberately, a request from a connection never yet heard from is a repeat; a lost acceptance used to cost
+    // the player a second slot.
     EXPECT_EQ(Ask(client, CONNECT_REQUEST), accept) << "it has not been heard, so the replies were lost";
     client.partner = own_port;
     client.Send(Packet(UNRELIABLE, 0, "here"));
@@ -31,6 +33,7 @@ TEST_F(Answering, AcceptsOnceForARepeatedRequestAndRejectsWithAReason)
     EXPECT_EQ(Ask(client, CONNECT_REQUEST), ControlPacket("\x82Server is full.\n\0"s));
 
     net_activeconnections = 1;
+    // On purpose, failing to open a socket for one connection refuses that connection; it used to be fatal.
     lan.out_of_sockets = true;
     EXPECT_EQ(Ask(client, CONNECT_REQUEST), "");
     lan.out_of_sockets = false;
@@ -43,6 +46,7 @@ TEST_F(Answering, JunkGetsNoReplyAndDoesNotDelayARequestBehindIt)
     peer client(LanAddress(7, 5000));
     client.partner = server;
     for (const std::string& junk :
+         // The empty datagram is deliberately consumed: left unread, it blocked the accept socket for ever.
          {""s, "\x80"s, "\xff\xff\xff\xff"s, CONNECT_REQUEST + "x", "\x80\x01"s + CONNECT_REQUEST.substr(2),
           ControlPacket(""), ControlPacket("\x01OTHER\0\x03"s), ControlPacket("\x02vexal\0\x03"s),
           ControlPacket("\x03"), ControlPacket("\x04no_such_rule\0"s), ControlPacket("\x81")})
@@ -163,6 +167,7 @@ TEST_F(Queries, TestListsThePlayersAndSurvivesAWrongReply)
     remote->Send(ControlPacket("\x84\0Ida\0"s + LittleEndian(0x4d) + LittleEndian(7) + LittleEndian(130) + "there\0"s));
     EXPECT_EQ(Poll(0.2), "Ida\n  frags:  7  colors:4 13  time:2\n  there\n");
     remote->Send(ControlPacket("\x85"));
+    // Deliberately, an unexpected reply ends the test and not the process, since any stranger can send one.
     EXPECT_EQ(Poll(0.2), "Unexpected repsonse to Player Info request\n");
     EXPECT_EQ(lan.sockets.size(), sockets);
 }
@@ -176,6 +181,7 @@ TEST_F(Queries, Test2WalksTheRulesAndGivesUpOnSilence)
     EXPECT_EQ(Poll(0.1), "teamplay          yes             \n");
     EXPECT_EQ(remote->Receive(), ControlPacket("\x04teamplay\0"s));
 
+    // On purpose, `test2` gives up when no reply comes; it used to wait for ever for one.
     Poll(3);
     EXPECT_EQ(lan.sockets.size(), sockets);
     Run("test2 9");

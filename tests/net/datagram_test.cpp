@@ -57,6 +57,8 @@ TEST_F(Datagram, PassesOverRepeatedLateShortAndForeignPacketsAndCountsThem)
     stranger.partner = player->partner;
     stranger.Send(Packet(LAST_DATA, 0, "forged"));
     for (const std::string& junk :
+         // Deliberately, a packet whose header gives another length than the bytes received is dropped as short;
+         // it used to be read by the length its header gave.
          {""s, "\0\x09\0\x07xyz"s, Packet(LAST_DATA, 0, "cut off").substr(0, 10), Packet(LAST_DATA, 0, "pad") + "ded",
           Packet(LAST_DATA, 0, Pattern(8001)), Packet(LAST_DATA, 0, Pattern(8000)) + "more", CONNECT_REQUEST})
         player->Send(junk);
@@ -76,6 +78,7 @@ TEST_F(Datagram, PassesOverRepeatedLateShortAndForeignPacketsAndCountsThem)
                                 "shortPacketCount           = 6\ndroppedDatagrams           = 2\n");
 }
 
+// On purpose, past 64000 bytes only that one connection is closed, with a message; the transport used to die.
 TEST_F(Datagram, AMessagePastTheLimitEndsItsOwnConnectionOnly)
 {
     peer second(LanAddress(8, 5000));

@@ -33,6 +33,8 @@ TEST_F(Loopback, DeliversInOrderAndHoldsTheSenderUntilItsReliableMessageIsRead)
     EXPECT_EQ(NET_GetMessage(host), NET_NOTHING) << "it never times out";
 }
 
+// Deliberately sized for 64000 bytes, past the old 8192 that a crowded level's sign-on outgrew, and with room kept
+// for a reliable message, which queued unreliable ones could otherwise crowd out.
 TEST_F(Loopback, TheLongestMessagePassesEvenWhenUnreliableOnesAreBeingDropped)
 {
     int queued = 0;
@@ -45,6 +47,7 @@ TEST_F(Loopback, TheLongestMessagePassesEvenWhenUnreliableOnesAreBeingDropped)
     EXPECT_TRUE(NextMessage(client) == std::pair(1, Pattern(64000)));
 }
 
+// On purpose, a message past the limit closes its own connection; it used to end the program.
 TEST_F(Loopback, AnOverflowEndsOnlyThatConnection)
 {
     SendReliable(host, Pattern(64000));

@@ -46,6 +46,7 @@ TEST_F(ServerSearch, ListsEachServerOnceButNotThoseOfThisMachine)
 
     AddServer(5, "mine");
     AddServer(10, "den");
+    // Deliberately, texts in replies are cut to their fields, so that a stranger's long name overruns nothing.
     AddServer(11, "a name that is far too long", "a map that is far too long\0\0\0\x02"s);
     AddServer(12, "cut short", "keep\0\x01"s);
     EXPECT_EQ(Search(), "Looking for Vexal servers...\n"
@@ -78,6 +79,7 @@ TEST_F(ServerSearch, MakesNamesUniqueAndKeepsEight)
         EXPECT_STREQ(server_list.entries[index].name, names[index].second);
 }
 
+// On purpose, no name is looked up for a stranger's reply: any server could otherwise stall the search for seconds.
 TEST_F(ServerSearch, TakesTheAddressThatAServerGivesButLooksNoNameUp)
 {
     AddServer(10, "moved", "keep\0\0\x08\x03"s, "10.1.2.3:27000");

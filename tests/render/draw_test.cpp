@@ -38,6 +38,8 @@ TEST_F(Drawing, ALumpKeepsItsColorsAndItsHolesAndAnImageItsSize)
     EXPECT_TRUE(SameColor(Pixel(132, 23), BLACK));
 }
 
+// On purpose, a picture is checked against its file and its name kept inside the game folders; a short file was
+// read past its end.
 TEST_F(Drawing, APictureThatCannotBeHadIsReportedOnceAndIsEmpty)
 {
     file_bytes cut = WritePicture(indexed_image(16, 16, 1));
@@ -56,6 +58,7 @@ TEST_F(Drawing, APictureThatCannotBeHadIsReportedOnceAndIsEmpty)
     EXPECT_EQ(Draw_WadPic("no_such_lump").width, 0);
 }
 
+// Deliberately, a full cache skips the new picture and writes over none of the old.
 TEST_F(Drawing, AFullCacheSkipsNewPicturesAndKeepsTheOld)
 {
     StartScreen();
@@ -103,6 +106,7 @@ TEST_F(Drawing, CrosshairsTakeSizeAndTintFromTheirScript)
     EXPECT_TRUE(SameColor(Pixel(150, 118), ORANGE));
     EXPECT_TRUE(SameColor(Pixel(169, 121), ORANGE));
     EXPECT_TRUE(SameColor(Pixel(160, 122), BLACK));
+    // On purpose, a crosshair below 1 draws none, where it would index before the table.
     for (const int slot : {-1, 3, 10}) {
         Paint([&] { Draw_ScriptCrosshair(slot); });
         EXPECT_TRUE(SameColor(Pixel(160, 120), BLACK)) << slot;
@@ -121,6 +125,7 @@ TEST_F(Drawing, WithoutAScriptEveryCrosshairIsAPlainCross)
 
 class DrawingInAWindow : protected with_display, public screen_test {};
 
+// Deliberately, the disc is drawn into the shown frame alone; on Mesa it used to black out the window.
 TEST_F(DrawingInAWindow, TheLoadingDiscLeavesTheRestOfTheShownFrameAlone)
 {
     folder.Write("gfx/conback.tga", WriteTga(rgba_image(8, 8, ORANGE)));

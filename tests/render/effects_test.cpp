@@ -63,6 +63,7 @@ TEST_F(Effects, AFlaresTypeSaysWhatHidesItAndHowLongItLasts)
     }
 }
 
+// Deliberately, flares expire even when not drawn, so that unseen ones cannot fill the table.
 TEST_F(Effects, FlaresAddUpToAFullTableAndExpireUnseen)
 {
     Enter();
@@ -130,6 +131,7 @@ TEST_F(Effects, GibsBubbleUnderWater)
     EXPECT_TRUE(SomethingAppearsWithin(100));
 }
 
+// On purpose, the light of `use_LIGHT` lives long enough to be seen.
 TEST_F(Effects, EachEntityKeepsOneLightOfItsOwnThatReachesTheWorld)
 {
     Paint("white");

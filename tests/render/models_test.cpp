@@ -61,6 +61,7 @@ TEST_F(Models, TheFirstTwoGenerationsBlendToANewFrameInATenthOfASecond)
     }
 }
 
+// Deliberately, frame, skin and pose numbers are checked against the model, or they would index outside its tables.
 TEST_F(Models, NumbersThatTheModelLacksFallBack)
 {
     Enter();
@@ -79,6 +80,8 @@ TEST_F(Models, NumbersThatTheModelLacksFallBack)
     }
 }
 
+// On purpose, poses are reset when the model changes, and an entity without a model is skipped; either would
+// otherwise read outside a model.
 TEST_F(Models, AnotherModelStartsWithoutABlendAndNoModelDrawsNothing)
 {
     Enter();
@@ -91,6 +94,7 @@ TEST_F(Models, AnotherModelStartsWithoutABlendAndNoModelDrawsNothing)
     EXPECT_TRUE(Shows(See(AHEAD), WHITE));
 }
 
+// Deliberately, an interval of 0 does no harm, where it would divide by zero.
 TEST_F(Models, AFrameGroupRunsThroughItsPosesEvenWithoutAnInterval)
 {
     model_mesh mesh = SteppingCube();
@@ -154,6 +158,7 @@ TEST_F(Models, TheLightComesFromTheEastAndAboveWhateverTheYaw)
     WriteCube("progs/lit.mdl", Plain(WHITE));
     Enter();
     clentity_t& entity = Place("progs/lit.mdl", AHEAD);
+    // On purpose, the shade row wraps for a negative yaw, which would otherwise index before the table.
     for (const float yaw : {0.0f, 90.0f, -90.0f, 100.0f, -725.0f}) {
         entity.angles[YAW] = yaw;
         const model_shading shading = R_ShadeEntity(entity);

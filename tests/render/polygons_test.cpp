@@ -59,6 +59,7 @@ TEST_F(Polygons, WarpedOnesAreCutAtMultiplesOfTheSizeWithoutSlivers)
 {
     EXPECT_EQ(Pieces(300, 128), (std::vector<float>{128, 128, 44}));
     EXPECT_EQ(Pieces(260, 128), (std::vector<float>{128, 132}));
+    // Deliberately, a size of 0 does no harm, where it would cut without end.
     EXPECT_EQ(Pieces(300, 0), (std::vector<float>{128, 128, 44}));
 
     Outline(std::vector<bsp_vertex_t>(61));

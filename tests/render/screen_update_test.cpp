@@ -124,6 +124,7 @@ TEST_F(Screen, KeysArriveByTheirPlaceOnTheKeyboard)
     }
 }
 
+// On purpose, Print Screen works every time, not only at its first press.
 TEST_F(Screen, PrintScreenWorksEveryTime)
 {
     StartScreen();
@@ -134,6 +135,7 @@ TEST_F(Screen, PrintScreenWorksEveryTime)
     EXPECT_TRUE(Contains(RunFrames(1), "snap \nsnap"));
 }
 
+// Deliberately, a screenshot works at any width, and the JPEG holds the whole frame.
 TEST_F(Screen, ScreenshotsHoldTheWholeFrameAtAnyWidth)
 {
     constexpr rgba_color TOP{200, 40, 20};
@@ -158,6 +160,8 @@ TEST_F(Screen, ScreenshotsHoldTheWholeFrameAtAnyWidth)
     }
 }
 
+// On purpose, `capture_dir` stays inside the game folders, and a screenshot that cannot be written says so and
+// is not fatal.
 TEST_F(Screen, ScreenshotsAreNumberedAndStayInTheGameFolder)
 {
     constexpr std::string_view REFUSAL = "SCR_ScreenShot_f: Couldn't create a TGA file\n";
@@ -173,6 +177,7 @@ TEST_F(Screen, ScreenshotsAreNumberedAndStayInTheGameFolder)
     EXPECT_FALSE(folder.Has("../vantorel_000.tga"));
 }
 
+// Deliberately, `rotate90` turns the local player, and does nothing without one.
 TEST_F(Screen, ACubeScreenshotTurnsThePlayerThreeTimes)
 {
     StartScreen();

@@ -60,6 +60,7 @@ TEST_F(Sky, CloudsDriftOverTheSolidLayerAndKeepOutOfTheFog)
     EXPECT_TRUE(Shows(SeeAfter("gl_fogsky 1", ZENITH), GREEN));
 }
 
+// On purpose, the box is not cut by the far plane, which used to take off its corners.
 TEST_F(Sky, ABoxHasEachFaceInItsPlaceAndNoCornerCutOff)
 {
     OpenAllSides();
@@ -89,6 +90,7 @@ TEST_F(Sky, LoadskyReportsAndFallsBackAndStaysInTheGameFolders)
     Enter();
     EXPECT_EQ(Run("loadsky"), "Error: No skybox has been set\n");
     EXPECT_EQ(Run("loadsky a b"), "Usage: loadsky skyname\n");
+    // Deliberately, a sky name stays inside the game folders.
     EXPECT_TRUE(Shows(SeeAfter("loadsky ../../../stray"), BLUE));
     EXPECT_EQ(Run("loadsky"), "Current sky: ../../../stray\n");
     EXPECT_TRUE(Shows(SeeAfter("loadsky \"\""), GREY));
@@ -105,6 +107,7 @@ TEST_F(Sky, EachOfTheWorldsKeysNamesTheBoxAndAMapWithoutOneHasNone)
     }
 }
 
+// On purpose, no mirror's image fills a sky box.
 TEST_F(Sky, AMirrorInViewLeavesTheBoxAndTheBareSkyAlone)
 {
     OpenAllSides();
@@ -167,6 +170,7 @@ TEST_F(Sky, ATextureNamedForRainRainsUnderABoxToo)
     EXPECT_TRUE(Shows(PixelAt(ZENITH), BLACK));
 }
 
+// Deliberately, `gl_sun 1` shows the sun.
 TEST_F(Sky, TheSunFlaresThroughTheSkyAndDazzles)
 {
     Paint("black");
@@ -216,6 +220,7 @@ TEST_F(Terrain, ItIsDrawnWithItsDetailAndFollowsNewHeights)
 
     cl.worldmodel->terrain = nullptr;
     Load(100);
+    // On purpose, the terrain's display list is rebuilt for new terrain, which would otherwise show the old ground.
     for (const char* commands : {"env_compiled 1", "env_dist 0", "env_dist 8; env_compiled 0"}) {
         Run(commands);
         EXPECT_TRUE(ground_shows_at(96)) << commands;

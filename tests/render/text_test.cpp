@@ -60,6 +60,7 @@ TEST_F(Text, StringsAreHighlightedScaledAndContinuedBelow)
     EXPECT_TRUE(SameColor(Pixel(33, 112), BLACK));
 }
 
+// Deliberately, the font shadow takes effect and keeps the text's colours.
 TEST_F(Text, TheShadowDarkensWhatLiesBelowAndRightOfTheGlyph)
 {
     Run("con_3dfont 0.5");
@@ -131,6 +132,7 @@ TEST_F(Text, CenterPrintsArePlacedByTheirLayout)
     EXPECT_EQ(TextAt(0, CENTER_Y), std::string(39, 'a') + "b");
 }
 
+// On purpose, layout "H" and an over-wide centre line stay on the screen, and a missing scaled font falls back.
 TEST_F(Text, TheScaledLayoutsAndTheLargeFontStayOnTheScreen)
 {
     // A point in the white half of each text's last glyph.

@@ -64,6 +64,7 @@ TEST_F(View, ZonesAreSavedAndFadedToOneAfterAnother)
               "// Zone Def File\nzone_fogred\t\t0.250000\nzone_foggreen\t\t0.500000\nzone_fogblue\t\t0.750000\n"
               "zone_speed\t\t4.000000\nzone_enable\t\t1.000000\nzone_start\t\t10.000000\nzone_end\t\t500.000000\n");
 
+    // Deliberately, a second `loadzone` fades as the first does.
     for (int visit = 0; visit < 2; visit++) {
         SeeAfter("gl_fogend 520; gl_fogred 1; loadzone cave");
         EXPECT_EQ(gl_fogend.value, 516);
@@ -76,6 +77,7 @@ TEST_F(View, ZonesAreSavedAndFadedToOneAfterAnother)
     }
 }
 
+// On purpose, `savezone` and `loadzone` stay inside the game folders, and a zone that could not be written says so.
 TEST_F(View, ZoneFilesStayInTheGameFolderAndFailuresAreReported)
 {
     folder.Write("../outside.cfg", "echo escaped");
@@ -151,6 +153,7 @@ TEST_F(Mirrors, AWallShowsWhatIsBehindTheEyeThroughItsGlass)
     EXPECT_EQ(view_forward, AngleVectors({-10, 15, 20}).forward);
 }
 
+// Deliberately, each mirror shows its own image; two used to show each other's.
 TEST_F(Mirrors, TwoInDifferentPlanesEachShowTheirOwnImage)
 {
     map.Box({-256, -256, -16}, {256, 256, 0}, "mirror").Box({-256, 256, 0}, {256, 272, 256}, "mirror");
@@ -161,6 +164,7 @@ TEST_F(Mirrors, TwoInDifferentPlanesEachShowTheirOwnImage)
     EXPECT_TRUE(Shows(PixelAt({-240, 128, -128}), RED));
 }
 
+// On purpose, extra scenes do not list static entities and the player again, nor compound the player's pitch.
 TEST_F(Mirrors, ThePlayerAndStaticEntitiesAreDrawnOnceInTheReflection)
 {
     map.Box({256, -256, 0}, {272, 256, 256}, "mirror");

@@ -163,12 +163,14 @@ TEST_F(World, ABrushEntityIsTurnedBlendedAndLitWhereItStands)
 
     panel.angles[YAW] = -90;  // its face is now at x = 200, straight ahead
     EXPECT_TRUE(Shows(See(), GREY));
+    // On purpose, a dynamic light follows the moved brush; it used to light where the brush once stood.
     CL_AddLight(1, {160, 0, 128}, {.radius = 100, .seconds = 1, .color = {0, 0, 1}});
     EXPECT_TRUE(Shows(See(), {64, 64, 64 + 120}, 6));
     panel.alpha = 0.5f;
     EXPECT_TRUE(Shows(See(), {32, 32, 92}, 6));
 }
 
+// Deliberately, a brush entity's sky and liquid faces are drawn whole.
 TEST_F(World, ALiquidTextureCoversTheWholeOfABrushEntity)
 {
     map.ambient = {0.25f, 0.25f, 0.25f};
@@ -233,6 +235,7 @@ TEST_F(World, ScriptStagesBlendAnimateAndHideWhatIsBehindThem)
     map.Box({100, -32, 96}, {116, 32, 160}, "black").Box({100, 48, 96}, {116, 96, 160}, "grey");
     Enter();
     Place("progs/cube.mdl", {200, 0, 128});
+    // On purpose, scripted surfaces write depth with `gl_envmap` on, so what is behind them stays hidden.
     EXPECT_TRUE(Shows(SeeAfter("gl_envmap 1"), {127, 128, 0}));
 
     host_state.host_clock = 0.01;

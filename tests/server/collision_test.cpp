@@ -86,6 +86,8 @@ TEST_F(Collision, WhoBlocksWhom)
     EXPECT_FALSE(is_blocked(MOVE_NORMAL));
 }
 
+// Deliberately, traces against turned brushes use the true inverse rotation, so that a brush turned about
+// several axes is hit where it now stands.
 TEST_F(Collision, ATurnedBrushIsHitWhereItNowStands)
 {
     map.BrushEntity("func_wall", {}, {0, 0, 200}).Box({-100, -10, -20}, {100, 10, 20});
@@ -125,6 +127,8 @@ TEST_F(Collision, ItemsAreTouchedFromFurtherAwayButOnlySideways)
     EXPECT_EQ(pr_globals->self, entity_t::world);
 }
 
+// On purpose, a touch that frees or relinks another trigger does not break the walk, which would otherwise follow
+// freed links.
 TEST_F(Collision, ATouchMayFreeOrMoveTheTriggersAfterIt)
 {
     StartLevel(R"(

@@ -52,6 +52,7 @@ TEST_F(Connection, TheSignOnDescribesTheLevel)
     EXPECT_EQ(level.stats[STAT_TOTALMONSTERS], 12);
     EXPECT_EQ(level.players[0].name, "ann");
     EXPECT_EQ(ann.level.players[1].name, "bob");
+    // Deliberately, a remote client is told "impaim 0": one left at impaim 1 sent moves that got it dropped.
     EXPECT_EQ(bob.stuffed, "impaim 0\necho improved aim disabled\nOnConnect;set level hall;exec maps/cfgs/hall.cfg;\n");
 }
 
@@ -112,6 +113,8 @@ TEST_F(Connection, GoodbyesAndNonsenseFreeTheSlotForTheNext)
     }
 }
 
+// On purpose, only a first word that is exactly an allowed command runs, so that a client cannot reach an alias
+// or variable whose name merely begins with one.
 TEST_F(Connection, AClientReachesNothingButTheAllowedCommands)
 {
     StartLevel();
@@ -126,6 +129,8 @@ TEST_F(Connection, AClientReachesNothingButTheAllowedCommands)
     EXPECT_EQ(Cvar_VariableValue("sv_gravity"), 800);
 }
 
+// Deliberately, a client whose reliable message outgrows what the transport carries is dropped alone, and leaves
+// no body behind.
 TEST_F(Connection, AClientThatLetsItsMessagePileUpIsDroppedAlone)
 {
     StartLevel();
@@ -143,6 +148,7 @@ TEST_F(Connection, AClientThatLetsItsMessagePileUpIsDroppedAlone)
     EXPECT_EQ(EDICT_NUM(2)->fields.solid, SOLID_NOT) << "its body is not left standing";
 }
 
+// On purpose, `kick` from game logic while a client joins or leaves is safe, where it would act on a slot being freed.
 TEST_F(Connection, TheGameLogicMayKickAPlayerAsItComesOrGoes)
 {
     StartLevel(R"(void Kick() { ExecuteCommand("kick bob\n"); })");
@@ -166,6 +172,8 @@ TEST_F(Connection, TheGameLogicMayKickAPlayerAsItComesOrGoes)
     ann.WaitDatagrams(1);
 }
 
+// Deliberately, each client has a command allowance; a chat flood used to fill the others' messages until they
+// were dropped.
 TEST_F(Connection, AChatFloodCostsNobodyElseTheGame)
 {
     StartLevel();
@@ -178,6 +186,8 @@ TEST_F(Connection, AChatFloodCostsNobodyElseTheGame)
     EXPECT_TRUE(sv_persistent.slots[0].spawned);
 }
 
+// On purpose, the allowance is renewed each level and `begin` counts only after `spawn`; either could otherwise
+// leave a client stuck in its sign-on.
 TEST_F(Connection, NeitherASpentAllowanceNorALateBeginStallsTheNextSignOn)
 {
     StartLevel();

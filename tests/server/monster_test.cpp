@@ -48,6 +48,7 @@ TEST_F(Monster, TakesStairsOf18AndKeepsOffLedges)
     EXPECT_FALSE(SV_HasFlag(monster, FL_ONGROUND));
 }
 
+// On purpose, a brush counts as ground also above a terrain, so that monsters take stairs there.
 TEST_F(Monster, EitherABrushOrTheTerrainIsGroundEnough)
 {
     // The terrain is level at 100 x 2 = 200 units, and the stair stands on a platform above it.

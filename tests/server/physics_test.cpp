@@ -223,6 +223,8 @@ TEST_F(Pusher, ATurntableTurnsItsRidersButNotWhatBlocksIt)
     table->fields.frags = 0;
     Play(20);
     ASSERT_GT(table->fields.frags, 1);
+    // Deliberately, a blocked turn restores the angles too, so that the pusher does not keep turning into what blocks
+    // it.
     const vec3 angles = pinned->fields.angles;
     const float table_yaw = table->fields.angles[YAW];
     Play(5);

@@ -184,6 +184,7 @@ TEST_F(Player, MovesCarryButtonsImpulsesAndOnlyFiniteAngles)
     player = EntityOf(*client);
     client->impulse = 7;
     Press({.view_angles = {0, 720 + 12.25f, 0}}, BUTTON_ATTACK | 0x80);
+    // Deliberately, angles that are not finite are ignored, so that a client cannot put NaN into the game.
     Press({.view_angles = {NAN, 0, 0}}, BUTTON_ATTACK | 0x80);
     Play(1);
     EXPECT_EQ(player->fields.view_angle, (vec3{0, 12.25f, 0}));

@@ -163,6 +163,8 @@ TEST_F(Updates, WhoSeesWhat)
     }
 }
 
+// On purpose, the room test uses each update's real size, and a crowded frame omits default alpha, scale and glow,
+// so that no datagram ends halfway through an entity.
 TEST_F(Updates, ACrowdedDatagramLeavesOutWhatGoesWithoutSayingAndThenEndsAtTheLastWholeEntity)
 {
     StartLevel();
@@ -188,6 +190,7 @@ TEST_F(Updates, ACrowdedDatagramLeavesOutWhatGoesWithoutSayingAndThenEndsAtTheLa
     EXPECT_NEAR(client.level.time, sv.time, 1e-4);
 }
 
+// Deliberately, a full broadcast datagram loses that frame's effects whole; it is not fatal and leaves no half message.
 TEST_F(Updates, AFloodOfEffectsCostsOnlyThatFramesEffects)
 {
     StartLevel(R"(
@@ -300,6 +303,7 @@ TEST_F(Updates, EntitiesAnimateThemselvesAndFadeOutOnce)
     ASSERT_TRUE(entity->is_free);
     const float freed_at = entity->free_time;
     Play(2);
+    // On purpose, a free entity is not faded and released again, which would keep moving its time of release.
     EXPECT_EQ(entity->free_time, freed_at);
 }
 

@@ -132,6 +132,7 @@ TEST_F(Music, IsHeardWithTheEffectsAndRestartsAsItself)
 {
     EXPECT_TRUE(Run("playmod low.mod").ends_with("/soundtrack/low.mod\n100% low %s"));
     AddSound("tone.wav", LoopingTone());
+    // Deliberately, a module restarts as itself, not as whatever word was typed last.
     Run("play tone; echo high.mod");
     const recording both = RecordAfresh(0.5);
     EXPECT_GT(both.LeftLevel(LOW), 0.05);
@@ -145,6 +146,7 @@ TEST_F(Music, IsHeardWithTheEffectsAndRestartsAsItself)
     EXPECT_TRUE(Contains(Run("setmodvolume 2; smodvolume"), "\"1"));
 }
 
+// On purpose, restarting a module as itself leaves `resetmod` going to `smodname` and `stopmod` staying off.
 TEST_F(Music, ResetGoesToTheFallBackAndStopStaysOff)
 {
     Run("playmod low.mod; resetmod");
@@ -195,6 +197,7 @@ TEST_F(Cd, ALoopingTrackLoopsAndAnotherEnds)
     Run("cd loop 2");
     const recording looped = RecordAfresh(1);
     EXPECT_NEAR(looped.LeftLevel(500), 0.5, 0.01);
+    // Deliberately, a track started as looping loops.
     EXPECT_LT(looped.LongestGapSeconds(), 0.0002);
     EXPECT_EQ(looped.RightLevel(500), 0);
     EXPECT_EQ(Run("cd info"), "3 tracks\nCurrently looping track 2\nVolume is 1.000000\n");
@@ -202,6 +205,7 @@ TEST_F(Cd, ALoopingTrackLoopsAndAnotherEnds)
     Run("cd stop; cd play 2");
     EXPECT_GT(Record(0.8).Peak(), 0.49);
     EXPECT_EQ(RecordAfresh(0.1).Peak(), 0);
+    // On purpose, a track that has ended no longer counts as playing.
     EXPECT_EQ(Run("cd info"), "3 tracks\nVolume is 1.000000\n");
 }
 

@@ -191,6 +191,7 @@ TEST_F(Mixer, ScalesByTheVolumesAndClampsTheSum)
     Play({100, -128}, {.bits = 8}, 1);  // 8-bit samples get the volume in steps of 8, so 248
     EXPECT_EQ(Paint(2), (std::vector{12400, -15872}));
 
+    // Deliberately, the sums cannot overflow, whatever the volumes.
     Run("volume 99999999");
     Play({32767, -32768}, {}, 1e30f);
     EXPECT_EQ(Paint(2), (std::vector{32767, -32768}));
@@ -243,6 +244,7 @@ TEST_F(SoundInAMap, AWallDoublesTheDistance)
     EXPECT_EQ(heard_from({750, 0, 0}), 127);
 }
 
+// On purpose, ambient volume also rises above 100 frames a second, where each frame's step would round down to nothing.
 TEST_F(SoundInAMap, AmbienceFadesAtItsRateWhateverTheFrameRate)
 {
     host_state.frame_interval = 1.0 / 256;

@@ -142,6 +142,8 @@ TEST_F(Wav, ADamagedFileIsReportedAndRefused)
         {Riff({SIX_BYTES}), "Missing fmt chunk\n"},
         {Riff({format}), "Missing data chunk\n"},
         {Riff({Format(22050, 8, 1, 3), SIX_BYTES}), "Microsoft PCM format only\n"},
+        // Deliberately, a bad loop length refuses that sound with the same text; it used to be fatal, and a server
+        // chooses what is loaded.
         {Riff({format, SIX_BYTES, Cue(2), Mark(5)}), "Sound 3.wav has a bad loop length"},
         {Riff({format, SIX_BYTES, Cue(2), Mark(INT32_MAX)}), "bad loop length"},
         {Riff({format, SIX_BYTES, Cue(6)}), "loop starts past its end"},
@@ -162,6 +164,7 @@ TEST_F(Wav, ADamagedFileIsReportedAndRefused)
     }
 }
 
+// On purpose, an over-long name and a name past the table's 4096 are refused; either used to end the program.
 TEST_F(Wav, NamesThatTheTableCannotTakeAreRefused)
 {
     Run("precache 0");

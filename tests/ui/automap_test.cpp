@@ -10,6 +10,7 @@ namespace {
 
 using Automap = engine_test;
 
+// Deliberately, with no map loaded nothing unset is stored.
 TEST_F(Automap, WithoutAMapEveryCellIsOpen)
 {
     StartClient();

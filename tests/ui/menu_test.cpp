@@ -79,6 +79,7 @@ TEST_F(Menus, EnterAndEscapeWalkTheTreeAndEveryScreenFindsItsPictures)
     }
 }
 
+// Deliberately, a missing menu picture draws nothing and has size 0, so that the screens stay usable.
 TEST_F(Menus, MissingPicturesLeaveTheScreensUsable)
 {
     StartScreen();
@@ -124,6 +125,7 @@ TEST_F(Menus, AGameIsSavedToASlotAndLoadedFromIt)
     EXPECT_EQ(cls.signon, SIGNON_COMPLETE);
 }
 
+// On purpose, a refused `load` or a failed start lets the screen update again; it used to stay frozen for 60 s.
 TEST_F(Menus, ALoadOrAGameThatFailsDoesNotLeaveTheScreenFrozen)
 {
     folder.Write("s0.sav", "not a saved game");
@@ -184,6 +186,7 @@ TEST_F(Menus, SlidersAndSwitchesShowTheirValues)
     EXPECT_TRUE(SameColor(InkAt(220, 80), {255, 0, 0}));
 
     for (const auto& [max, value, place] :
+         // Deliberately, a slider with maximum 0 shows its knob at the start instead of dividing by zero.
          {std::tuple<float, float, std::size_t>{10, 10, 9}, {10, -1, 0}, {1, 0.45f, 4}, {0, 5, 0}})
         EXPECT_EQ(std::string_view(Menu_SliderText(max, value)).find(static_cast<char>(KNOB)), place) << value;
 }
@@ -192,6 +195,7 @@ TEST_F(Menus, AnActionHasTwoKeysAtMostAndAnyButTheConsoleKeyCanBeGrabbed)
 {
     StartScreen();
     Run("unbindall; bind z \"+attack; echo bang\"; menu_keys");
+    // On purpose, any key can be grabbed, the quote key too.
     Press({K_ENTER, '"'});
     EXPECT_STREQ(key_bindings['"'], "+attack");
     EXPECT_EQ(LineAt(156, 48), "\" or z");
@@ -201,12 +205,15 @@ TEST_F(Menus, AnActionHasTwoKeysAtMostAndAnyButTheConsoleKeyCanBeGrabbed)
     Press({K_ENTER, K_ESCAPE, K_ENTER});
     RunFrames(1);
     ASSERT_FALSE(IN_MouseIsActive());
+    // Deliberately, mouse buttons can be bound while the game runs in a window.
     IN_MouseEvent(0b10);
     EXPECT_EQ(LineAt(156, 48), "MOUSE2");
     Press(K_DEL);
     EXPECT_EQ(LineAt(156, 48), "???");
 }
 
+// On purpose, names are cut to their fields and written back only when edited, colours are clamped, and a double
+// quote cannot be typed into a field that becomes a command: it would end the quotes and run the rest.
 TEST_F(Menus, TheSetUpWritesBackOnlyWhatWasEdited)
 {
     StartScreen();
@@ -293,6 +300,7 @@ TEST_F(Menus, TheServerListIsSortedAndAFailedConnectionComesBackToIt)
     Press(K_DOWNARROW);
     Menu_Key(K_ENTER);
     EXPECT_EQ(Showing(), nullptr);
+    // Deliberately, the cursor stays inside the server list, which may be empty.
     server_list.count = 0;
     Menu_SetReturnReason("Server is full.");
     Menu_ConnectFinished(false);
@@ -324,6 +332,7 @@ TEST_F(Menus, TheWindowLivesThroughALookUpAndAnUnknownNameComesBackToItsField)
     EXPECT_FALSE(SDL_HasEvent(SDL_USEREVENT));
     ASSERT_EQ(Showing(), &LAN_SCREEN);
     Look();
+    // On purpose, an unresolved name returns to its screen with "Server not found".
     EXPECT_NE(Find("Server not found"), NOWHERE);
 }
 

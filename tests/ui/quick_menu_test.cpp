@@ -106,9 +106,11 @@ TEST_F(QuickMenu, TheEditorSavesAFileThatLoadsBack)
     Run("qmenu main; menu_mode 0");
     EXPECT_FALSE(Contains(Run("menu new"), "escaped"));
     EXPECT_EQ(Value("menu_items") + Value("menu_mode") + Value("menu_1"), "31");
+    // Deliberately, a value cannot break out of its quotes in the saved file and run as a command.
     EXPECT_EQ(Value("xmenu_3"), "echo a';echo escaped");
 }
 
+// On purpose, "Saved" is printed only once the file was written.
 TEST_F(QuickMenu, TheEditorDoesNotClaimAFileThatItCouldNotWrite)
 {
     folder.Write("new.menu.txt/in_the_way", "");

@@ -71,6 +71,7 @@ TEST_F(ScreenPictures, ATagIsShownMovedChangedAndHidden)
     Receive(SCR_ParseUpdatePic, tag, BLOCK);
     Receive(SCR_ParseUpdatePic, "unknown", BLOCK);
     Receive(SCR_ParseHidePic, "other");
+    // Deliberately, tags and names are cut to their fields, so that a server's long one overruns nothing.
     EXPECT_EQ(Run("listhud"), Listed(tag.substr(0, 31), 290, 210));
     Paint(SCR_DrawScreenPics);
     EXPECT_TRUE(SameColor(Pixel(290, 210), BLOCK_COLOR));
@@ -91,6 +92,7 @@ TEST_F(ScreenPictures, DrawTypesRepeatWriteAndFade)
     EXPECT_TRUE(SameColor(Pixel(0, 150), BLOCK_COLOR));
 }
 
+// On purpose, a reused slot does not keep its old tag, which a later hide would otherwise find.
 TEST_F(ScreenPictures, QueuedEntriesShowOnceAndInheritNoTag)
 {
     Receive(SCR_ParseShowPic, "old", BLOCK, 0, 0);
@@ -104,6 +106,7 @@ TEST_F(ScreenPictures, QueuedEntriesShowOnceAndInheritNoTag)
     EXPECT_EQ(Run("listhud"), "");
 }
 
+// Deliberately, every field is read even when the table is full; the rest of the message used to be misread.
 TEST_F(ScreenPictures, AFullTableStillReadsEveryField)
 {
     for (int number = 0; number < 256; number++)
@@ -117,6 +120,7 @@ TEST_F(ScreenPictures, HudCommandsLoadOnlySoundPicturesFromTheGame)
 {
     folder.Write("pics/bad.lmp", "x");
     folder.Write("../secret.tga", folder.Read(BLOCK));
+    // On purpose, picture paths stay inside the game folders, and a missing picture is reported as a failure.
     EXPECT_EQ(Run("loadhud ../../secret.tga 0 0 0"), "Pic not found\n");
     EXPECT_TRUE(Contains(Run("loadhud bad.lmp 0 0 0"), "Pic not load\n"));
     HUD_LoadForGameLogic("none.lmp", "tag", 0, 0, 0);

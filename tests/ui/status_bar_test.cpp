@@ -87,6 +87,7 @@ TEST_F(StatusBar, HealthChoosesTheDigitsAndTheFace)
         {1234, "num_2 num_3 num_4", "face1"},
         {59, " num_5 num_9", "face3"},
         {5, "  anum_5", "face5"},
+        // Deliberately, no value from the server indexes outside the digits or the faces.
         {std::numeric_limits<int>::max(), "num_6 num_4 num_7", "face1"},
     };
     for (const auto& [health, digits, face] : cases) {
@@ -198,6 +199,7 @@ TEST_F(StatusBar, FragListsRankPlayersAndKeepEqualsInSlotOrder)
     EXPECT_EQ(GlyphAt(232, 90), 12);
 }
 
+// On purpose, the heartbeat does not restart every frame at high health.
 TEST_F(StatusBar, TheHeartBeatsFasterAndLouderAsHealthFalls)
 {
     Start({"-simsound"});

@@ -60,6 +60,7 @@ TEST_F(Images, TargaIsAlwaysBottomUpAndItsPacketsCrossRows)
     EXPECT_EQ(LoadTGA(Targa(10, 2, 2, 24, packets), "a").value().pixels, (pixels{BLUE, GREEN, BLUE, BLUE}));
 }
 
+// Deliberately, rows follow the header's bytes per line: reading them as just the image's width skewed every row.
 TEST_F(Images, PcxSkipsThePaddingOfItsLines)
 {
     // The run of three covers a pixel, the padding, and a pixel of the next line.
@@ -81,6 +82,8 @@ TEST_F(Images, UnsupportedAndDamagedFilesAreNamed)
         {LoadTGA, Targa(3, 1, 1, 24, {0, 0, 0}), "LoadTGA: bad Only type 2 and 10"},
         {LoadTGA, Targa(2, 1, 1, 16, {0, 0}), "LoadTGA: bad Only 32 or 24 bit"},
         {LoadTGA, Targa(2, 2, 1, 24, {0, 0, 0}), "bad is damaged"},
+        // On purpose, truncated files and images over 8192 x 8192 are refused; they were read past their end or
+        // asked for more memory than any picture needs.
         {LoadTGA, Targa(10, 65535, 65535, 24, {}), "Not enough ram"},
         {LoadPCX, Pcx(1025, 0, 1026, file_bytes(1026, 1)), "bad Bad pcx file"},
         {LoadPCX, Pcx(9, 9, 10, {1, 2}), "bad is damaged"},
@@ -177,6 +180,7 @@ TEST_F(Wads, ABadPictureWadIsFatal)
     };
     EXPECT_EQ(ErrorOf([] { W_LoadWadFile("none.wad"); }), "W_LoadWadFile: couldn't load none.wad");
     EXPECT_EQ(error(byte_writer().Text("WAD3").Zeros(8)), "Wad file bad.wad doesn't have WAD2 id\n");
+    // Deliberately, the directory is checked against the file's length; a damaged wad was read out of bounds.
     EXPECT_TRUE(Contains(error(byte_writer().Text("WAD2").Int32(1 << 27).Int32(12)), "bad.wad is damaged"));
     EXPECT_TRUE(Contains(error(byte_writer().Text("WAD2").Int32(1).Int32(12).Int32(40).Int32(5).Zeros(24)),
                          "bad.wad is damaged"));

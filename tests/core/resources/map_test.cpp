@@ -161,6 +161,7 @@ TEST_F(Maps, TextureNamesMarkSurfaces)
     EXPECT_EQ(lava.liquid_color, (std::array{125, 0, 50}));
 }
 
+// On purpose, a sequence with a missing frame skips the gap; it used to leave a null link in the ring.
 TEST_F(Maps, AnimationsCloseTheirGaps)
 {
     StartDedicated();
@@ -186,6 +187,7 @@ TEST_F(Maps, OnlyASoundLitFileReplacesTheGreyLight)
     };
     const std::tuple<file_bytes, int, const char*> cases[] = {
         {lit("VLIT", 1, 90), 77, ""},
+        // Deliberately ignored: a short .lit file used to be read past its end.
         {lit("VLIT", 1, 89), 2, "maps/tiny.lit is too short"},
         {lit("VLIT", 2, 90), 2, "Unknown .lit file version (2)"},
         {lit("RGB!", 1, 90), 2, "Corrupt .lit file"},
@@ -205,6 +207,8 @@ TEST_F(Maps, AnEmbeddedPackShadowsFilesUntilTheLevelEnds)
     Load(BuildMap(source.Room({0, 0, 0}, {64, 64, 64})).bsp);
     EXPECT_TRUE(Contains(TakeOutput(), "adding note.txt (6)"));
     EXPECT_EQ(COM_LoadTextFile("note.txt"), "inside");
+    // On purpose, the embedded pack leaves the search path with the level memory, on any client and after a
+    // failed spawn too; it used to keep shadowing the game's files.
     Host_ClearMemory();
     EXPECT_EQ(COM_LoadTextFile("note.txt"), "outside");
 }
@@ -245,6 +249,7 @@ TEST_F(Maps, EveryIndexIsChecked)
         tiny_map map;
         PatchInt32(map.lumps[part].bytes, offset, value);
         EXPECT_TRUE(Contains(ErrorOf([&] { Load(map.File()); }), message));
+        // Deliberately not left marked as loaded: a map whose load failed was used half-built by the next request.
         EXPECT_TRUE(Mod_FindOrAddName("maps/tiny.bsp")->needload);
     }
 
@@ -283,6 +288,7 @@ TEST_F(Terrain, AttachesOnceALevelAndOnlyWhenSwitchedOn)
 
     Run("map start");
     EXPECT_EQ(Env_PointContents({115, 25, -99}), 0);
+    // On purpose, a map visited again gets its own terrain; it used to keep the terrain of its first visit.
     Run("env_engine 1; loadenv flat.raw");
     EXPECT_EQ(Env_PointContents({115, 25, -99}), CONTENTS_SOLID);
     EXPECT_EQ(Env_PointContents(IN_HILL), 0);

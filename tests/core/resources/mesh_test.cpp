@@ -118,6 +118,7 @@ TEST_F(Models, SecondGenerationBoundsAreWholeAndTheModelsOwn)
     EXPECT_STREQ(data.frames[0].name, "box");
 }
 
+// Deliberately, a third-generation mesh that `flush` evicted is loaded again; that used to be fatal.
 TEST_F(Models, EvictedMeshesComeBackButNotInAnotherFormat)
 {
     model_t* old = Load("progs/a.mdl", HandMadeMesh());
@@ -185,6 +186,7 @@ TEST_F(Models, ADamagedFileIsNamedAndLeavesTheModelUnloaded)
         file_bytes file = damage.file;
         PatchInt32(file, damage.offset, damage.value);
         EXPECT_TRUE(Contains(ErrorOf([&] { Load("bad", file); }), damage.message));
+        // On purpose, a model whose load ended in an error is not left marked as loaded, or it was used half-built.
         EXPECT_TRUE(Mod_FindOrAddName("bad")->needload) << damage.message;
     }
     EXPECT_EQ(Load("bad", first)->numframes, 2);
@@ -216,6 +218,8 @@ TEST_F(Models, SomeNamesSayWhereTheModelComesFrom)
     EXPECT_EQ(Mod_LoadByName("*3", true)->type, model_type::alias);
 }
 
+// Deliberately, a full table reuses the records of earlier levels; it used to fill up after some level changes
+// and end the game.
 TEST_F(Models, TheTableHasALimitThatEarlierLevelsDoNotCountTowards)
 {
     host_state.host_initialized = false;

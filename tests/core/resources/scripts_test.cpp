@@ -63,6 +63,7 @@ TEST_F(Scripts, LimitsAndRingsOfStagesAreContained)
     EXPECT_EQ(animation.frames.size(), 20u);
     EXPECT_TRUE(!animation.no_draw && animation.snow && animation.rain && animation.liquid && animation.teleporter);
     EXPECT_EQ(texture_scripts[R_FindTextureScript("a")].stage, 3);
+    // Deliberately, a ring of stages is cut where it closes; followed round, it never ended.
     EXPECT_EQ(texture_scripts[R_FindTextureScript("b")].stage, 0);
     EXPECT_EQ(texture_scripts[R_FindTextureScript("self")].stage, 0);
     EXPECT_EQ(R_FindTextureScript("s511"), 511);

@@ -65,6 +65,8 @@ TEST_F(Textures, AreReusedOnlyForTheSameNameSizeAndPixels)
     EXPECT_EQ(TakeOutput(), "");
     EXPECT_EQ(Upload("wall", 8, 8, 2), first + 2);
     EXPECT_EQ(Upload("wall", 4, 16, 1), first + 3);
+    // On purpose, changed pixels under a used name are found again under their new record; they used to be
+    // uploaded afresh, and a texture that two maps share, on every load.
     EXPECT_EQ(Upload("wall", 8, 8, 2), first + 2);
     EXPECT_TRUE(Contains(TakeOutput(), "GL_LoadTexture: cache mismatch"));
     EXPECT_EQ(Texel(first), palette_rgba[1]);
@@ -156,6 +158,7 @@ TEST_F(Textures, AMapPrefersImagesAndGivesFullbrightsAnOverlay)
     WriteImage("textures/panel.tga", 77);
     rgba_image luma(2, 2, {11, 11, 10});
     luma.At(1, 0) = {11, 11, 11};
+    // Deliberately, a luma image is read at its own size, smaller than its texture's; it used to be read past its end.
     folder.Write("textures/panel_luma.tga", WriteTga(luma));
     StartClient();
     const float blue = gl_fogblue.value;
@@ -225,6 +228,7 @@ TEST_F(Textures, SkinFilesNumberTheDefaultFirstAndAcceptAnyLineEnding)
     const model_mesh box = BoxMesh({0, 0, 0}, {8, 8, 8});
     folder.Write("progs/tris.md3", WriteV3Model({{"head", "art/own.tga", box}, {"body", "art/own.tga", box}}));
     folder.Write("progs/tris_blue.skin", "head,blue\r\nbody,missing\r\ntag_arm,\r\nno comma\r\n");
+    // On purpose, bare line feeds keep the last character of each path; they used to lose it.
     folder.Write("progs/tris_default.skin", "tail,red\nhead,usual\nbody,blue");
     folder.Write("extra.pak", WritePack({{"progs/tris_red.skin", TextBytes("body,red\n")},
                                          {"progs/tris/other.skin", TextBytes("head,red\n")}}));

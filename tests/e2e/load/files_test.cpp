@@ -29,6 +29,8 @@ struct file_job {
 
 const std::string QUIT = "toggleconsole; quit";
 
+// Each of these deliberately writes beside the earlier file and renames, and reports a failure as one:
+// a failed write used to cost the earlier file or, for some, end the program.
 const file_job JOBS[] = {
     {"Save", "save one", "one.sav", {"Cant close save file", "ERROR: couldn't open"}, "done."},
     {"Config", QUIT, "config.cfg", {"Couldn't write config.cfg"}},
@@ -155,6 +157,8 @@ std::string HostileRules(const std::vector<std::string>& names)
     return rules + "}";
 }
 
+// Deliberately, names that a server stuffs stay inside the game folders, also for `printtxt`, zones, skies
+// and captures, which used to take any path.
 TEST(LoadHostileServer, ReachesNothingOutsideTheGameFolders)
 {
     const std::string port = std::to_string(FreeUdpPort());

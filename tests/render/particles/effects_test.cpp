@@ -49,6 +49,7 @@ const effect EFFECTS[] = {
     {EFFECT(R_ExplosionSmoke, at), 14 + 8, 16},
     {EFFECT(R_AlienExplosion, at), 14 + 8, 16},
     {EFFECT(R_PaletteExplosion, at, 230, 8), 384, 5},
+    // R_TwoColorBurst deliberately adds visible particles; its old recipe showed nothing.
     {EFFECT(R_TwoColorBurst, at), 384, 1},
     {EFFECT(R_ColorSparkBurst, at), 256, 1},
     {EFFECT(R_LavaSplash, at), 16, 5, 256},
@@ -218,6 +219,7 @@ TEST_F(ParticleEffects, StopQuietlyAtAFullPoolAndWithoutAWorld)
     EXPECT_EQ(Particles().size(), 3u);
     EXPECT_EQ(Glows().size(), 8192u);
 
+    // Deliberately, a spawner with no pool or no world does nothing; it used to reach for a world that was not there.
     Run("disconnect");
     Host_ClearMemory();
     Clear();
@@ -227,6 +229,7 @@ TEST_F(ParticleEffects, StopQuietlyAtAFullPoolAndWithoutAWorld)
     EXPECT_EQ(Count(), 0);
 }
 
+// On purpose, spawners do nothing where there is no pool, as on a dedicated server.
 TEST_F(ParticleEffects, DoNothingOnADedicatedServer)
 {
     StartDedicated();
@@ -259,6 +262,8 @@ TEST_F(ParticleEffects, DependOnWhatTheyAreIn)
     }
 }
 
+// Deliberately, palette indexes wrap, a colour count of 0 counts as 1, a texture number from the network is
+// checked and particles that are not finite are not added: a server's bytes could otherwise read out of bounds.
 TEST_F(ParticleEffects, ValuesFromMessagesAreMadeSafe)
 {
     EnterHall();
@@ -310,6 +315,7 @@ TEST_F(ParticleEffects, FliesGatherDoubleAndThinOut)
     }
 }
 
+// On purpose, a point file inside a pack is read only to its own end, not on into the next file.
 TEST_F(ParticleEffects, APointFileInAPackEndsWhereItEnds)
 {
     folder.Write("points.pak",

@@ -237,11 +237,13 @@ TEST_F(ParticleMotion, GlowsMeetTheWorldOnlyWhenAskedTo)
     const glowparticle_t& ember = PlaceGlow(glow_class::ember, LOW, {0, 0, -40});
     Advance(0.1);
     EXPECT_EQ(ember.velocity.z, 40);
+    // Deliberately, a puff that strikes the world ends; it used to go on swelling.
     PlaceGlow(glow_class::puff, LOW, {0, 0, -40});
     Advance(0.1);
     EXPECT_TRUE(Glows().empty());
 }
 
+// On purpose, an expired ember leaves its puff.
 TEST_F(ParticleMotion, AnEmberLeavesOnePuff)
 {
     PlaceGlow(glow_class::ember, IN_AIR, {});
@@ -251,6 +253,7 @@ TEST_F(ParticleMotion, AnEmberLeavesOnePuff)
     EXPECT_LT(R_ManhattanDistance(Glows()[0].origin, IN_AIR), 9.1);
 }
 
+// Deliberately, glows move once a frame, also with a mirror in view, which used to move them once for each scene.
 TEST_F(ParticleMotion, GlowsMoveOnceAFrameHoweverOftenTheyAreDrawn)
 {
     const glowparticle_t& ember = PlaceGlow(glow_class::ember, IN_AIR, {0, 100, 0});

@@ -103,6 +103,8 @@ TEST_F(Builtins, Strings)
             Show(StringLength(s)); Show(StringLength(VerticalString(s)));)",
          "127 126 "},
         {R"(string kept = KeepString(FloatToString(1)), lost = FloatToString(2); FloatToString(3); Bar(kept); Bar(lost);
+            // Deliberately, FreeString frees only strings it made itself, and each once, so that a constant or a second free
+            // cannot damage the zone.
             FreeString(kept); FreeString(kept); FreeString("constant"); FreeString(lost);)",
          "1|3|"},
         {R"(Show(SetGlobalByName("level", 3, "12")); Show(level03); Show(SetGlobalByName("level", 4, "1"));)",
@@ -121,15 +123,18 @@ TEST_F(Builtins, Files)
             Bar(FileReadLine(file)); Bar(FileReadLine(file)); FileClose(file);)",
          "abc|127 last||"},
         {R"(float file = FileOpen("new.txt", FILE_WRITE); FileWrite(file, "a", "\n"); FileClose(file); FileWrite(file, "lost");
+            // On purpose, append mode really appends; it used to empty the file first.
             file = FileOpen("new.txt", FILE_APPEND); FileWrite(file, "b"); FileClose(file);)",
          ""},
         {R"(Show(FileOpen("../out.txt", FILE_WRITE)); Show(FileOpen("/out.txt", FILE_WRITE));
             Show(FileOpen("missing", FILE_READ)); Show(FileOpen("no/folder", FILE_WRITE));)",
          "-1 -1 -1 -1 "},
+        // Deliberately, game logic can use only the file handles it opened itself, not any of the engine's.
         {R"(for (float handle = -1; handle < 300; handle++) { FileWrite(handle, "x"); Print(FileReadLine(handle)); FileClose(handle); })",
          ""},
         {R"(Bar(ReadIniValue("guns.ini", "[weapons]", "SPEED")); Bar(ReadIniValue("guns.ini", "[weapons]", "range"));
             Bar(ReadIniValue("guns.ini", "[open]", "range")); Bar(ReadIniValue("none.ini", "a", "b"));)",
+         // On purpose, a key that the file lacks gives "error", as a missing file does.
          "10|error|error|error|"},
     });
     EXPECT_EQ(folder.Read("new.txt"), "a\nb");
@@ -149,6 +154,7 @@ TEST_F(Builtins, VariablesAndCommands)
             Show(Cvar("scratch2")); Show(Cvar("scratch3"));)",
          "0 4 5 "},
         {R"(RegisterCvar("fresh", "a;b"); ExecuteCommand(""); Print(CvarString("fresh"));)", "a;b"},
+        // Deliberately refused: a quote, semicolon or line break would let game logic run any console command.
         {R"(RegisterCvar("evil", "\";quit;"); ChangeLevel("a;quit"); ChangeLevel("a\nquit"); ExecuteCommand("");)",
          "PF_registercvar: bad name or value\nPF_changelevel: bad map name\nPF_changelevel: bad map name\n"},
         {"Show(GetStat(300)); Show(GetStat(-1));", "0 0 "},
@@ -256,6 +262,7 @@ TEST_F(Builtins, AimBendsTowardsATargetWithinTheCone)
                     {R"(CvarSet("teamplay", "1");)" + aim, "-10 0 0 "}});
 }
 
+// On purpose, the three entities reach the damage function as entity values, which it can compare and use.
 TEST_F(Builtins, RadiusDamageFallsOffAndStopsAtWalls)
 {
     declarations += R"(entity bomb, thrower;
@@ -271,6 +278,8 @@ TEST_F(Builtins, RadiusDamageFallsOffAndStopsAtWalls)
     EXPECT_TRUE(outcome.ends_with("\n80 40 40 0 0 ")) << outcome;
 }
 
+// Deliberately, the coloured explosion and the beam kinds write all that a client reads (the colour count from
+// parm2, the world as the entity); shorter, they made every client misread what follows.
 TEST_F(Builtins, EffectsAndPicturesAreWrittenAsClientsReadThem)
 {
     ExpectAppended(
@@ -327,6 +336,7 @@ TEST_F(Builtins, SoundsAndStaticEntities)
         });
 }
 
+// On purpose, a full datagram loses the effects whole, never half a message; it used to end the server.
 TEST_F(Builtins, AFullDatagramDropsEffectsWholeAndIsNotFatal)
 {
     EXPECT_EQ(Outcome(R"(for (float n = 0; n < 7990; n++) WriteByte(TO_ALL, 1);
@@ -338,6 +348,7 @@ TEST_F(Builtins, AFullDatagramDropsEffectsWholeAndIsNotFatal)
     EXPECT_TRUE(sv.active);
 }
 
+// Deliberately, a string is cut at 2046 characters, so that clients can read what was written.
 TEST_F(Builtins, ATextTooLongForAnyMessageIsCutToWhatClientsRead)
 {
     folder.Write("long.txt", std::string(70000, 'x'));
@@ -363,6 +374,8 @@ TEST_F(Builtins, MisuseEndsTheGameWithTheReason)
         {"LoadSpawnParms(world);", "Entity is not a client"},
         {"WriteByte(TO_ONE, 0);", "WriteDest: not a client"},
         {"WriteByte(4, 0);", "WriteDest: bad destination"},
+        // These are deliberately program errors, ending only the game: a full sign-on buffer or zone, a bad attenuation
+        // and a late command registration used to end the whole program.
         {"while (true) WriteLong(TO_SIGNON, 0);", "the sign-on buffer is full"},
         {R"(HidePictureTo("t", world);)", "WriteDest: not a client"},
         {R"(ClientCommand(Spawn(), "x");)", "Parm 0 not a client"},

@@ -111,6 +111,8 @@ TEST_F(Entities, BrokenTextIsReported)
     }
 }
 
+// Deliberately unlike the old writer: field-typed values, names like stage_2 and texts with quotes are saved so
+// that they load back; they used to be lost or to break the file.
 TEST_F(Entities, WhatIsSavedLoadsBack)
 {
     Start(R"(field field which; field float stage_2, lone_x; string motto; vector spot; entity chosen;

@@ -119,6 +119,7 @@ TEST_F(Interpreter, StateSetsFrameAndThinkAtThePaceOfTurbo)
     EXPECT_EQ(entity->fields.think, function_t{3});
 }
 
+// Deliberately, a program error also resets the locals stack.
 TEST_F(Interpreter, AllowsThirtyOneOpenCallsAndStartsAfreshAfterAnError)
 {
     // Test is the first call. A locals stack that errors did not empty would run over before the last round.
@@ -157,6 +158,8 @@ TEST_F(Interpreter, TheTenMillionthStatementIsNeverRun)
     EXPECT_TRUE(Contains(Call("Raw"), "runaway loop error"));
 }
 
+// On purpose, the runaway escape unwinds to the depth at which its call began, so that no escaped call stays open
+// for the next program.
 TEST_F(Interpreter, RunawayEscapeClosesEveryCallThatItOpened)
 {
     mod_rpg.value = 1;

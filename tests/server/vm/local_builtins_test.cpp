@@ -170,6 +170,7 @@ TEST_F(LocalBuiltins, LinesPicturesAndSoundsComeOutAsAsked)
 
     const std::string output = Run("picture");
     EXPECT_TRUE(Contains(output, "hello from loadhud\npic pics/block.tga, hudx 40, hudy 60\n"));
+    // Deliberately, a missing HUD picture is reported as a failure and draws nothing.
     EXPECT_TRUE(Contains(output, "Pic not load\n"));
     Look();
     EXPECT_TRUE(SameColor(Pixel(48, 64), BLOCK_COLOR));

@@ -171,6 +171,8 @@ TEST_F(MapEntities, BodiesGetTheirKindsAndSurviveTheFirstSeconds)
         }
         RunFrames(100);
         EXPECT_TRUE(sv.active);
+        // Deliberately, no behaviour changes the world's movement type, though the world is the other of every
+        // think and of whatever hits a wall.
         EXPECT_EQ(EDICT_NUM(0)->fields.move_type, MOVETYPE_PUSH);
     }
 }

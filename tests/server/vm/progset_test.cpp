@@ -52,6 +52,7 @@ TEST_F(Progsets, VersionAndLayoutDecideWhetherAFileLoads)
     EXPECT_TRUE(Contains(TakeOutput(), "Can't load progs.dat gamelogic\n"));
 }
 
+// On purpose, a damaged file is named and left unloaded, and the machine stays as it was.
 TEST_F(Progsets, DamagedFilesAreRefusedWithTheReason)
 {
     Start("");
@@ -172,6 +173,7 @@ TEST_F(Progsets, MapProgsetSpawnsWhatTheGameLacksAndSharesItsTexts)
     const std::string output = Start("void known() {}");
     EXPECT_TRUE(Contains(output, "from the map"));
     EXPECT_FALSE(Contains(output, "not this one"));
+    // Deliberately, strings that the map's logic writes into entities are converted into the game's texts.
     EXPECT_STREQ(PR_String(Find("statue")->fields.net_name), "named by clogic");
 }
 
