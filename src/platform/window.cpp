@@ -23,7 +23,22 @@ bool IsInvisibleDriver(std::string_view driver)
 
 display_mode ModeOf(const SDL_DisplayMode& mode)
 {
-    return {mode.w, mode.h, static_cast<int>(SDL_BYTESPERPIXEL(mode.format)) * 8};
+    return {mode.w, mode.h, static_cast<int>(SDL_BITSPERPIXEL(mode.format))};
+}
+
+// Unknown for a depth that no display format has; SDL then prefers the desktop's.
+SDL_DisplayMode SettingOf(const display_mode& mode)
+{
+    const auto format = [](int bpp) -> Uint32 {
+        switch (bpp) {
+        case 15: return SDL_PIXELFORMAT_RGB555;
+        case 16: return SDL_PIXELFORMAT_RGB565;
+        case 24: return SDL_PIXELFORMAT_RGB888;
+        case 32: return SDL_PIXELFORMAT_ARGB8888;
+        default: return SDL_PIXELFORMAT_UNKNOWN;
+        }
+    };
+    return {.format = format(mode.bpp), .w = mode.width, .h = mode.height};
 }
 
 // A bright V on a dark ground.
@@ -125,6 +140,13 @@ std::vector<display_mode> Sys_DisplayModes()
     return modes;
 }
 
+bool Sys_DisplayHasMode(const display_mode& mode)
+{
+    const SDL_DisplayMode wanted = SettingOf(mode);
+    SDL_DisplayMode nearest{};
+    return SDL_GetClosestDisplayMode(FIRST_DISPLAY, &wanted, &nearest) && ModeOf(nearest) == mode;
+}
+
 bool Sys_CreateWindow(const window_request& request)
 {
     const auto create = [&](int depth_bits) { return CreateWithDepth(request, depth_bits); };
@@ -153,7 +175,7 @@ bool Sys_EnterFullscreen(const std::optional<display_mode>& mode)
     if (!mode)
         return SDL_SetWindowFullscreen(main_window, SDL_WINDOW_FULLSCREEN_DESKTOP) == 0;
 
-    const SDL_DisplayMode wanted{.w = mode->width, .h = mode->height};
+    const SDL_DisplayMode wanted = SettingOf(*mode);
     return SDL_SetWindowDisplayMode(main_window, &wanted) == 0 &&
            SDL_SetWindowFullscreen(main_window, SDL_WINDOW_FULLSCREEN) == 0;
 }

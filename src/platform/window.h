@@ -8,7 +8,9 @@
 struct display_mode {
     int width = 0;
     int height = 0;
-    int bpp = 0;
+    int bpp = 0;  // the colour depth: 24 where each pixel has 8 bits of red, green and blue, whatever it is stored in
+
+    bool operator==(const display_mode&) const = default;
 };
 
 // False when there is no display. Drawing off screen counts as one only when it was asked for.
@@ -23,6 +25,9 @@ const char* Sys_DisplayError();
 // The first screen as the desktop uses it, and every setting that it can be switched to.
 display_mode Sys_DesktopMode();
 std::vector<display_mode> Sys_DisplayModes();
+
+// True when the setting nearest to the mode that the first screen offers is that mode.
+bool Sys_DisplayHasMode(const display_mode& mode);
 
 struct window_request {
     const char* title = "";

@@ -207,20 +207,29 @@ bool DrawPlayLayers()
 
 bool DrawLayers()
 {
-    const bool playing = key_dest == key_destination::game;
-    if ((con.forced_up && SV_IsActive()) || screen.loading_plaque_drawing) {
-        Draw_MapshotScreen();
-    } else if (SCR_ModalActive()) {
+    const screen_layers layers = SCR_ChooseLayers({.console_forced_up = con.forced_up,
+                                                   .local_server = SV_IsActive(),
+                                                   .prompt = SCR_ModalActive(),
+                                                   .loading_plaque = screen.loading_plaque_drawing,
+                                                   .keys_to_game = key_dest == key_destination::game,
+                                                   .intermission = cl.intermission});
+    switch (layers) {
+    case screen_layers::map_loading:
+    case screen_layers::loading_plaque: Draw_MapshotScreen(); break;
+    case screen_layers::prompt:
         Sbar_Draw();
         Draw_DarkenScreen();
         SCR_DrawModalText();
-    } else if (playing && cl.intermission == INTERMISSION_SCORES) {
-        Sbar_IntermissionOverlay();
-    } else if (playing && cl.intermission == INTERMISSION_FINALE) {
+        break;
+    case screen_layers::intermission: Sbar_IntermissionOverlay(); break;
+    case screen_layers::finale:
         Sbar_FinaleOverlay();
         SCR_UpdateCenterText();
-    } else if (!DrawPlayLayers()) {
-        return false;
+        break;
+    case screen_layers::play:
+        if (!DrawPlayLayers())
+            return false;
+        break;
     }
 
     if (menu_mode.Enabled())
@@ -242,6 +251,21 @@ void SCR_Init()
     turtle_icon = Draw_WadPic("turtle");
     Capture_Init();
     screen.initialized = true;
+}
+
+screen_layers SCR_ChooseLayers(const screen_situation& situation)
+{
+    if (situation.console_forced_up && situation.local_server)
+        return screen_layers::map_loading;
+    if (situation.prompt)
+        return screen_layers::prompt;
+    if (situation.loading_plaque)
+        return screen_layers::loading_plaque;
+    if (situation.keys_to_game && situation.intermission == INTERMISSION_SCORES)
+        return screen_layers::intermission;
+    if (situation.keys_to_game && situation.intermission == INTERMISSION_FINALE)
+        return screen_layers::finale;
+    return screen_layers::play;
 }
 
 float SCR_CalcFovY(float fov_x, float width, float height)

@@ -4,6 +4,20 @@
 // Draws everything that the next frame would show, without showing it. False when nothing can be drawn now.
 bool SCR_DrawFrame();
 
+// The 2D layers that a frame draws over the 3D view: the first case that applies, in this order.
+enum class screen_layers { map_loading, prompt, loading_plaque, intermission, finale, play };
+
+struct screen_situation {
+    bool console_forced_up = false;
+    bool local_server = false;
+    bool prompt = false;
+    bool loading_plaque = false;
+    bool keys_to_game = false;
+    int intermission = 0;  // an intermission_kind
+};
+
+screen_layers SCR_ChooseLayers(const screen_situation& situation);
+
 void SCR_InitScreenshotCommands();
 void SCR_InitCenterPrint();
 

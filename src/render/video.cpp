@@ -147,7 +147,7 @@ void VID_Init(byte_span palette)
                   "SDL_VIDEODRIVER=offscreen.",
                   Sys_DisplayError());
     }
-    setup = VID_ChooseMode(Sys_DesktopMode(), Sys_DisplayModes(), VID_ReadStartupMode());
+    setup = VID_ChooseMode(Sys_DesktopMode(), Sys_DisplayModes(), Sys_DisplayHasMode, VID_ReadStartupMode());
 
     vid.colormap = host_state.color_map;
     VID_BuildGammaTable(palette);

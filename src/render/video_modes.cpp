@@ -2,6 +2,7 @@
 #include "render/video_modes.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "core/arguments.h"
 #include "core/command.h"
@@ -20,6 +21,10 @@ constexpr int MAX_MODE_SIZE = 10000;
 constexpr int MIN_RGB_DEPTH = 15;
 constexpr int DEFAULT_WIDTH = 800;
 constexpr int SEARCHED_DEPTHS[] = {15, 16, 32, 24};
+
+// Offered wherever the display has them, whether or not it lists them.
+constexpr std::pair<int, int> SMALL_SIZES[] = {{320, 200}, {320, 240}, {400, 300}, {512, 384}};
+constexpr int SMALL_SIZE_DEPTHS[] = {16, 32, 24};
 
 constexpr int CONWIDTH_MASK = 0xfff8;  // whole glyphs
 constexpr int MIN_CONWIDTH = 320;
@@ -49,20 +54,36 @@ video_mode_t VID_InitWindowedMode(int width)
     return {.width = width, .height = height, .description = COM_Format("%dx%d", width, height)};
 }
 
-void VID_InitFullscreenModes(std::vector<video_mode_t>& modes, std::span<const display_mode> settings)
+bool IsListed(std::span<const video_mode_t> modes, const video_mode_t& mode)
 {
+    return std::ranges::count(modes, mode.description, &video_mode_t::description) != 0;
+}
+
+void VID_InitFullscreenModes(std::vector<video_mode_t>& modes, std::span<const display_mode> settings,
+                             const display_test& display_has)
+{
+    const std::size_t listed_before = modes.size();
     for (const display_mode& setting : settings) {
-        if (setting.bpp < MIN_RGB_DEPTH || setting.width > MAX_MODE_SIZE || setting.height > MAX_MODE_SIZE)
+        if (setting.bpp < MIN_RGB_DEPTH || setting.width > MAX_MODE_SIZE || setting.height > MAX_MODE_SIZE ||
+            modes.size() >= MAX_MODES || !display_has(setting))
             continue;
 
         // So wide a display is taken for two screens side by side.
         const bool halved = setting.width > 2 * setting.height && !COM_CheckParm("-noadjustaspect");
         video_mode_t mode = FullscreenMode(halved ? setting.width / 2 : setting.width, setting.height, setting.bpp);
         mode.half_screen = halved;
-        if (modes.size() < MAX_MODES && std::ranges::count(modes, mode.description, &video_mode_t::description) == 0)
+        if (!IsListed(modes, mode))
             modes.push_back(mode);
     }
-    if (modes.size() == 1)
+
+    for (const int depth : SMALL_SIZE_DEPTHS) {
+        for (const auto& [width, height] : SMALL_SIZES) {
+            const video_mode_t mode = FullscreenMode(width, height, depth);
+            if (modes.size() < MAX_MODES && display_has({width, height, depth}) && !IsListed(modes, mode))
+                modes.push_back(mode);
+        }
+    }
+    if (modes.size() == listed_before)
         Con_PrintfNoUpdate("No fullscreen DIB modes found\n");
 }
 
@@ -166,11 +187,11 @@ std::optional<startup_mode> VID_ReadStartupMode()
 }
 
 video_setup VID_ChooseMode(const display_mode& desktop, std::span<const display_mode> settings,
-                           const std::optional<startup_mode>& saved)
+                           const display_test& display_has, const std::optional<startup_mode>& saved)
 {
     const int width = NumberOption("-width").value_or(saved ? saved->width : DEFAULT_WIDTH);
     video_setup setup{.modes = {VID_InitWindowedMode(width)}};
-    VID_InitFullscreenModes(setup.modes, settings);
+    VID_InitFullscreenModes(setup.modes, settings, display_has);
 
     const bool windowed_only = COM_CheckParm("-window") || (saved && saved->bpp == 0);
     if (!windowed_only)

@@ -1,6 +1,7 @@
 // The list of video modes, and the choice among them that the command line and the saved start-up mode make.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,9 +35,13 @@ struct video_setup {
 
 std::optional<startup_mode> VID_ReadStartupMode();
 
-// Fatal when the mode that is asked for is not to be had.
+// Whether the display can be switched to a setting.
+using display_test = std::function<bool(const display_mode&)>;
+
+// Lists the display's settings that it can be switched to, and a few small sizes where it has them. Fatal when the
+// mode that is asked for is not to be had.
 video_setup VID_ChooseMode(const display_mode& desktop, std::span<const display_mode> settings,
-                           const std::optional<startup_mode>& saved);
+                           const display_test& display_has, const std::optional<startup_mode>& saved);
 
 // Registers the commands that describe and save the modes of a set-up, which must last.
 void VID_AddModeCommands(const video_setup& setup);

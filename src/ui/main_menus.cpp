@@ -55,7 +55,9 @@ void NewGame()
 {
     if (SV_IsActive() && !SCR_AskYesNo("Are you sure you want to\nstart a new game?\n"))
         return;
-    Menu_Close();
+
+    // The keys go back to the game; the single-player screen stays the one that the menus would show.
+    key_dest = key_destination::game;
     if (SV_IsActive())
         Cbuf_AddText("disconnect\n");
     Cbuf_AddText("maxplayers 1\n");
@@ -208,10 +210,10 @@ void Menu_Help_f()
 
 void Menu_Quit_f()
 {
-    const menu_screen* showing = key_dest == key_destination::menu ? menu_state : nullptr;
-    if (showing == &QUIT_SCREEN)
+    // Also while the console or the game hides it: the screen beneath would be lost.
+    if (menu_state == &QUIT_SCREEN)
         return;
-    screen_under_quit = showing;
+    screen_under_quit = key_dest == key_destination::menu ? menu_state : nullptr;
     quit_message = &QUIT_MESSAGES[COM_Rand() % std::size(QUIT_MESSAGES)];
     Menu_Open(QUIT_SCREEN);
 }

@@ -1,6 +1,7 @@
 // The quick menu's variables, commands, drawing and keys.
 #include "ui/quick_menu.h"
 
+#include <cmath>
 #include <string>
 
 #include "core/command.h"
@@ -158,16 +159,25 @@ void QMenu_Draw()
     if (key_dest == key_destination::quick_menu && !CL_IsPlayingDemo())
         Draw_DarkenScreen();
 
+    // Each row is placed on a whole pixel below the one before, so that a fractional scale adds up row by row.
     const float scale = menu_scale.value;
+    const float row = ROW_HEIGHT * scale;
     const float x = std::trunc(LEFT_EDGE * scale);
-    const auto item_y = [&](float number) { return TITLE_Y + ROW_HEIGHT * scale * (number + 1); };
+    float y = TITLE_Y;
+    DrawText(x, y, items[0].text.string, TITLE_COLOR);
+    y = std::trunc(y + row);
+    for (int number = 1; number <= QUICK_MENU_ITEMS; number++) {
+        y = std::trunc(y + row);
+        DrawText(x, y, items[number].text.string, ITEM_COLOR);
+    }
 
-    DrawText(x, TITLE_Y, items[0].text.string, TITLE_COLOR);
-    for (int number = 1; number <= QUICK_MENU_ITEMS; number++)
-        DrawText(x, item_y(static_cast<float>(number)), items[number].text.string,
-                 number == menu_select.Int() ? COLOR_WHITE : ITEM_COLOR);
-    if (menu_select.Enabled())
-        DrawText(x - MARK_OFFSET * scale, item_y(menu_select.value), SELECTION_MARK, COLOR_WHITE);
+    // The selection is placed in one step, and so falls a pixel or two off its item at a fractional scale.
+    if (menu_select.Enabled()) {
+        const float selected_y = std::trunc(row * (menu_select.value + 1) + TITLE_Y);
+        const int selected = menu_select.Int();
+        DrawText(x, selected_y, IsItem(selected) ? items[selected].text.string : "", COLOR_WHITE);
+        DrawText(x - MARK_OFFSET * scale, selected_y, SELECTION_MARK, COLOR_WHITE);
+    }
 }
 
 void QMenu_Key(int key)

@@ -126,9 +126,9 @@ TEST(Window, LosingTheFocusReleasesTheKeys)
 TEST(Window, FullScreenCoversTheDesktopAndClosingAsksFirst)
 {
     player user(window_manager::openbox);
-    user.folder.Write("scripts/startup.txt", "800\n32\n");
+    user.folder.Write("scripts/startup.txt", "800\n24\n");
     user.Start({"+vid_describecurrentmode"});
-    EXPECT_TRUE(Contains(user.engine->Output(), "800x600x32 fullscreen"));
+    EXPECT_TRUE(Contains(user.engine->Output(), "800x600x24 fullscreen"));
     EXPECT_TRUE(Contains(user.display.Do("getwindowgeometry " + user.window), "0,0 (screen: 0)\n  Geometry: 800x600"));
 
     user.AnswerClose("Escape");

@@ -8,6 +8,7 @@
 #include "core/resources/image.h"
 #include "platform/clock.h"
 #include "render/screen.h"
+#include "render/screen_layers.h"
 #include "render/view.h"
 #include "tests/support/screen_test.h"
 
@@ -69,6 +70,28 @@ TEST_F(Screen, TheTileSurroundsAReducedViewAndTheConsoleSlidesOverIt)
         RunFrames(1);
         EXPECT_EQ(screen.console_height, height);
     }
+}
+
+TEST(ScreenLayers, TheFirstSituationThatAppliesChoosesTheLayers)
+{
+    using enum screen_layers;
+    const struct {
+        screen_situation situation;
+        screen_layers layers;
+    } cases[] = {
+        {{.console_forced_up = true, .local_server = true, .prompt = true, .loading_plaque = true}, map_loading},
+        {{.console_forced_up = true, .prompt = true, .loading_plaque = true}, prompt},
+        {{.prompt = true, .loading_plaque = true, .keys_to_game = true, .intermission = INTERMISSION_SCORES}, prompt},
+        {{.console_forced_up = true, .loading_plaque = true}, loading_plaque},
+        {{.loading_plaque = true, .keys_to_game = true, .intermission = INTERMISSION_FINALE}, loading_plaque},
+        {{.keys_to_game = true, .intermission = INTERMISSION_SCORES}, intermission},
+        {{.keys_to_game = true, .intermission = INTERMISSION_FINALE}, finale},
+        {{.intermission = INTERMISSION_SCORES}, play},
+        {{.keys_to_game = true, .intermission = INTERMISSION_CUTSCENE}, play},
+        {{.console_forced_up = true}, play},
+    };
+    for (int number = 0; const auto& [situation, layers] : cases)
+        EXPECT_EQ(SCR_ChooseLayers(situation), layers) << "case " << number++;
 }
 
 TEST_F(Screen, ThePlaqueShowsTheMapShotAndHoldsUpdatesForAMinuteAtMost)

@@ -1,6 +1,8 @@
 // The mode list, and the choice of the start mode.
 #include "render/video_modes.h"
 
+#include <algorithm>
+
 #include "core/arguments.h"
 #include "tests/support/engine_test.h"
 
@@ -14,12 +16,17 @@ class VideoModes : public engine_test {
 protected:
     void SetUp() override { StartCore(); }
 
+    // The display has every setting that it lists, and those that are named besides.
     static video_setup Choose(std::vector<std::string> options, std::optional<startup_mode> saved = {},
-                              std::span<const display_mode> settings = SETTINGS)
+                              std::span<const display_mode> settings = SETTINGS,
+                              std::vector<display_mode> unlisted = {})
     {
         options.insert(options.begin(), "");
         COM_InitArgv(options);
-        return VID_ChooseMode(DESKTOP, settings, saved);
+        unlisted.insert(unlisted.end(), settings.begin(), settings.end());
+        return VID_ChooseMode(
+            DESKTOP, settings,
+            [&](const display_mode& mode) { return std::ranges::find(unlisted, mode) != unlisted.end(); }, saved);
     }
 };
 
@@ -54,6 +61,27 @@ TEST_F(VideoModes, AModeThatCannotBeHadIsFatal)
     EXPECT_EQ(ErrorOf([] { Choose({}, {}, {}); }), "No RGB fullscreen modes available");
     EXPECT_EQ(ErrorOf([] { Choose({"-mode", "6"}); }), "Bad video mode\n");
     EXPECT_EQ(ErrorOf([] { Choose({"-window", "-width", "-5"}); }), "Bad video mode\n");
+}
+
+TEST_F(VideoModes, FourSmallSizesAreListedAtThreeDepthsWhereTheDisplayHasThem)
+{
+    constexpr display_mode LISTED[] = {{800, 600, 24}, {320, 240, 24}};
+    const std::vector<display_mode> unlisted = {{320, 240, 24}, {512, 384, 32}, {400, 300, 24}, {320, 240, 16},
+                                                {320, 200, 16}, {400, 300, 15}, {640, 480, 24}};
+    const video_setup setup = Choose({"-width", "320", "-bpp", "16"}, {}, LISTED, unlisted);
+    VID_AddModeCommands(setup);
+    EXPECT_EQ(Run("vid_describemodes"), " 1: 800x600x24 fullscreen\n 2: 320x240x24 fullscreen\n"
+                                        " 3: 320x200x16 fullscreen\n 4: 320x240x16 fullscreen\n"
+                                        " 5: 512x384x32 fullscreen\n 6: 400x300x24 fullscreen\n");
+    EXPECT_EQ(VID_GetModeName(setup), "320x200x16");
+
+    // Where the display lists nothing, they are all there is; where the list is full, there is no room for them.
+    EXPECT_EQ(VID_GetModeName(Choose({"-width", "400"}, {}, {}, unlisted)), "400x300x24");
+    EXPECT_EQ(TakeOutput(), "");
+    std::vector<display_mode> many;
+    for (int width = 1000; width < 1063; width++)
+        many.push_back({width, 700, 24});
+    EXPECT_EQ(Choose({"-width", "1000"}, {}, many, unlisted).modes.size(), 64);
 }
 
 TEST_F(VideoModes, The2DScreenIsWholeGlyphsWideAndFitsTheMode)

@@ -105,6 +105,36 @@ TEST_F(Menus, TheDemoLoopWaitsUntilTheMainMenuIsLeft)
     EXPECT_TRUE(Contains(TakeOutput(), "nothing.dem"));
 }
 
+TEST_F(Menus, ANewGameLeavesTheScreenForTheNextTimeTheMenusShow)
+{
+    StartScreen();
+    Run("menu_singleplayer");
+    Press(K_ENTER);
+    EXPECT_TRUE(SV_IsActive());
+    EXPECT_EQ(key_dest, key_destination::game);
+    EXPECT_EQ(menu_state, &SINGLE_PLAYER_SCREEN);
+
+    // Opened from the game, the quit screen goes back to the game.
+    Run("menu_quit");
+    EXPECT_EQ(Showing(), &QUIT_SCREEN);
+    Press('n');
+    EXPECT_EQ(key_dest, key_destination::game);
+    EXPECT_EQ(menu_state, nullptr);
+}
+
+TEST_F(Menus, TheQuitScreenOpensOnceAndKeepsTheScreenBeneathItWhileHidden)
+{
+    StartScreen();
+    Run("menu_options; menu_quit; toggleconsole");
+    EXPECT_EQ(Run("menu_quit"), "");
+    EXPECT_EQ(key_dest, key_destination::console);
+    EXPECT_EQ(menu_state, &QUIT_SCREEN);
+
+    key_dest = key_destination::menu;
+    Press('n');
+    EXPECT_EQ(Showing(), &OPTIONS_SCREEN);
+}
+
 TEST_F(Menus, AGameIsSavedToASlotAndLoadedFromIt)
 {
     folder.Write("s1.sav", "5\n" + std::string(30, 'a') + "_" + std::string(30, 'b') + "\n");

@@ -63,6 +63,39 @@ TEST_F(QuickMenu, ItIsDrawnAtItsScaleWithTheSelectionInWhite)
     }
 }
 
+TEST_F(QuickMenu, AtAFractionalScaleEachRowIsCutToAWholePixel)
+{
+    // At scale 2.25 the rows are 13.5 pixels apart: cut one by one, the items stand at 33 + 13n, and the ninth at 150
+    // and not at 155. The left edge is at 73, the glyphs stay 8 pixels.
+    Run("menu_clear; menu_items 0; menu_scale 2.25");
+    for (int item = 1; item <= 9; item++)
+        Run("additem ITEM" + std::to_string(item) + " \"\"");
+    Paint(QMenu_Draw);
+    for (const int y : {46, 59, 150}) {
+        EXPECT_TRUE(SameColor(Pixel(76, y + 6), {102, 255, 102})) << y;
+        EXPECT_TRUE(SameColor(Pixel(76, y + 12), {0, 0, 0})) << y;
+    }
+
+    // The selection and its mark 4 × scale to its left are placed in one step, from the selection's value.
+    const struct {
+        const char* scale;
+        const char* select;
+        screen_point at;
+        int mark_x;
+        const char* text;
+    } selections[] = {
+        {"2.25", "2", {73, 60}, 64, "ITEM2"},
+        {"2", "1.5", {65, 50}, 57, "ITEM1"},
+        {"2", "12", {65, 176}, 57, ""},
+    };
+    for (const auto& [scale, select, at, mark_x, text] : selections) {
+        Run(std::string("menu_scale ") + scale + "; menu_select " + select);
+        Paint(QMenu_Draw);
+        EXPECT_EQ(TextAt(at.x, at.y), text) << select;
+        EXPECT_EQ(GlyphAt(mark_x, at.y), 141) << select;
+    }
+}
+
 TEST_F(QuickMenu, EffectPresetsNameOnlyRealVariablesAndKeepTheRest)
 {
     for (const std::string preset : {"fxOff", "fxufast", "fxfast", "fxnormal", "fxeyecandy", "fxueye"})
