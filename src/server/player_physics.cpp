@@ -1,10 +1,10 @@
 // The physics of the entities that clients control.
 
 #include "core/console.h"
-#include "core/error.h"
 #include "server/game_calls.h"
 #include "server/physics.h"
 #include "server/slide_move.h"
+#include "server/vm/interpreter.h"
 
 namespace {
 
@@ -73,7 +73,7 @@ bool MovePlayer(edict_t* player)
     case MOVETYPE_NOCLIP: player->fields.origin += player->fields.velocity * SV_FrameTime(); break;
     case MOVETYPE_SURFACE: WalkOnSurface(player); break;
     case MOVETYPE_PITCHFLY: FlyByPitch(player); break;
-    default: Sys_Error("SV_Physics_client: bad movetype %i", move_type);
+    default: PR_ProgramError("SV_Physics_client: bad movetype %i", move_type);
     }
     return true;
 }

@@ -17,6 +17,7 @@
 #include "server/connections.h"
 #include "server/physics.h"
 #include "server/variables.h"
+#include "server/vm/interpreter.h"
 #include "server/vm/progset.h"
 
 server_t sv;
@@ -92,7 +93,8 @@ int SV_ModelIndex(const char* name)
         if (std::strcmp(sv.model_precache[index], name) == 0)
             return index;
     }
-    Sys_Error("SV_ModelIndex: model %s not precached", name);
+    // The name comes from game logic, whose mistakes end no more than the game.
+    PR_ProgramError("SV_ModelIndex: model %s not precached", name);
 }
 
 model_t* SV_ModelOf(const edict_t* entity)

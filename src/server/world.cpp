@@ -7,6 +7,7 @@
 #include "core/resources/terrain.h"
 #include "server/area_tree.h"
 #include "server/server.h"
+#include "server/vm/interpreter.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ placed_hull BrushHull(edict_t* entity, const vec3& mins, const vec3& maxs)
     }
     const model_t* model = SV_ModelOf(entity);
     if (!model || model->type != model_type::brush)
-        Sys_Error("SOLID_BSP with a non bsp model");
+        PR_ProgramError("SOLID_BSP with a non bsp model");
 
     const vec3 size = maxs - mins;
     int index = HULL_LARGE;

@@ -90,7 +90,7 @@ void RunFile(test_engine& engine, byte_span input)
             if (sv.active)
                 RunCommands("edicts; save input; profile");
         },
-        ACCEPTED, BAD_ENTITY_ERRORS);
+        ACCEPTED);
     ResetGame(engine);
 }
 
@@ -215,15 +215,13 @@ void CallBuiltins(test_engine& engine, byte_span input)
 {
     constexpr int MOST_STEPS = 32;
     EnterRoom();
-    Attempt(
-        [&input] {
-            for (int count = 0; count < MOST_STEPS && sv.active && !input.empty(); count++) {
-                if (const byte_span step = TakePart(input); step.size() >= STEP_HEAD_SIZE)
-                    RunStep(step);
-            }
-            RunFrames(2);
-        },
-        BAD_ENTITY_ERRORS);
+    Attempt([&input] {
+        for (int count = 0; count < MOST_STEPS && sv.active && !input.empty(); count++) {
+            if (const byte_span step = TakePart(input); step.size() >= STEP_HEAD_SIZE)
+                RunStep(step);
+        }
+        RunFrames(2);
+    });
     ResetGame(engine);
 }
 

@@ -30,19 +30,16 @@ void PlayMessages(test_engine& engine, std::initializer_list<packet> messages);
 using accepted_errors = std::span<const std::string_view>;
 bool IsAccepted(const fatal_error& error, accepted_errors accepted);
 
-// Those with which a server refuses entities that cannot be played. Maps, saved games and game logic can all make such.
-constexpr std::string_view BAD_ENTITY_ERRORS[] = {"bad movetype", "SOLID_BSP with a non bsp model", "not precached",
-                                                  "Mod_NumForName:"};
-
 // False when the action ends the game, quits or raises an accepted error. Any other error escapes, as a finding.
+// Maps, saved games and game logic may hold entities that cannot be played: those end the game, and no more.
 template <typename Action>
-bool Attempt(Action action, accepted_errors accepted = {}, accepted_errors also_accepted = {})
+bool Attempt(Action action, accepted_errors accepted = {})
 {
     try {
         action();
         return true;
     } catch (const fatal_error& error) {
-        if (!IsAccepted(error, accepted) && !IsAccepted(error, also_accepted))
+        if (!IsAccepted(error, accepted))
             throw;
     } catch (const frame_abort&) {
     } catch (const quit_request&) {

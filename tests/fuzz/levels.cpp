@@ -45,7 +45,7 @@ void SpawnEntities(test_engine& engine, byte_span input)
             RunCommands("map input");
             RunFrames(FRAMES);
         },
-        ACCEPTED, BAD_ENTITY_ERRORS);
+        ACCEPTED);
     ResetGame(engine);
 }
 
@@ -65,13 +65,11 @@ std::vector<file_bytes> StartSavedGames(test_engine& engine)
 void LoadGame(test_engine& engine, byte_span input)
 {
     engine.folder.Write(SAVED_GAME, input);
-    Attempt(
-        [] {
-            RunCommands("load input");
-            for (int frame = 0; frame < 2 * FRAMES && sv.active; frame++)
-                RunFrames(1);
-        },
-        BAD_ENTITY_ERRORS);
+    Attempt([] {
+        RunCommands("load input");
+        for (int frame = 0; frame < 2 * FRAMES && sv.active; frame++)
+            RunFrames(1);
+    });
     ResetGame(engine);
 }
 

@@ -67,7 +67,7 @@ void PlayMap(test_engine& engine, byte_span input)
                 RunFrames(1);
             }
         },
-        ACCEPTED, BAD_ENTITY_ERRORS);
+        ACCEPTED);
     ResetGame(engine);
     ForgetMesh("maps/input.bsp");
 }

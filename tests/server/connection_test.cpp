@@ -3,6 +3,7 @@
 #include "core/host_state.h"
 #include "core/random.h"
 #include "net/net.h"
+#include "sample/writers/models.h"
 #include "server/connections.h"
 #include "tests/support/level_test.h"
 
@@ -81,6 +82,18 @@ TEST_F(Connection, SpawningSettlesTheSkillAndSearchesTheOtherMapFolders)
 
     folder.Write("maps/future.bsp", "\x2a" + folder.Read("maps/hall.bsp").substr(1));
     EXPECT_TRUE(Contains(Run("map future"), "Couldn't spawn server maps/future.bsp\n"));
+
+    // A model in the map's place is no map; one that its own loader refuses is named, as a surface need not be.
+    file_bytes mesh = WriteV3Model({{"", "", BoxMesh({0, 0, 0}, {8, 8, 8})}});
+    folder.Write("maps/mesh.bsp", mesh);
+    EXPECT_TRUE(Contains(Run("map mesh"), "Couldn't spawn server maps/mesh.bsp\n"));
+    constexpr int SURFACES_OFFSET_FIELD = 100, SHADER_COUNT_FIELD = 76;
+    const int surface = mesh[SURFACES_OFFSET_FIELD] | mesh[SURFACES_OFFSET_FIELD + 1] << 8;
+    PatchInt32(mesh, surface + SHADER_COUNT_FIELD, 3);
+    folder.Write("maps/skins.bsp", mesh);
+    EXPECT_EQ(ErrorOf([&] { Run("map skins"); }),
+              "Host_Error: maps/skins.bsp is damaged: Unexpected number of skins (3) in \n");
+    EXPECT_FALSE(sv.active);
 }
 
 TEST_F(Connection, AClientThatNeverSignsOnGetsOnlyKeepalives)

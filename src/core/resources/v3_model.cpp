@@ -84,8 +84,9 @@ loaded_surface ReadSurface(byte_reader& in, int frame_count)
     in.Int32();  // the magic
     loaded_surface surface{.name = std::string(in.FixedString(NAME_SIZE))};
     const auto header = Mesh_ReadWords<surface_header>(in);
+    // A surface's name may be empty, so the message names the file as every other defect of it does.
     if (header.shader_count != 1)
-        Sys_Error("Unexpected number of skins (%i) in %s", header.shader_count, surface.name.c_str());
+        Damaged("Unexpected number of skins (%i) in %s", header.shader_count, surface.name.c_str());
     if (header.frame_count < frame_count)
         Damaged("surface %s has %i of its %i frames", surface.name.c_str(), header.frame_count, frame_count);
 

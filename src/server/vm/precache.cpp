@@ -2,6 +2,7 @@
 #include "server/vm/precache.h"
 
 #include "core/console.h"
+#include "core/filesystem.h"
 #include "core/hunk.h"
 #include "core/resources/model.h"
 #include "core/text.h"
@@ -62,13 +63,23 @@ void WriteStatic(server_message kind, const edict_t* entity, int model_index)
                                     .skin = static_cast<byte>(Truncate(fields.skin))});
 }
 
+// Game logic may name a file that the game lacks: that ends its game, not the program. A file that its loader
+// refuses leaves the entry without a model, as the loader has said why. Inline models are looked for elsewhere.
+model_t* LoadPrecachedModel(const char* name)
+{
+    model_t* model = Mod_LoadByName(name, false);
+    if (!model && name[0] != '*' && !COM_FileExists(name))
+        PR_ProgramError("Mod_NumForName: %s not found", name);
+    return model;
+}
+
 }  // namespace
 
 int ED_PrecacheModelName(const char* name)
 {
     const int index = AddToList(sv.model_precache, ED_PreferParticleFire(name), "PF_precache_model: overflow");
     if (!sv.models[index])
-        sv.models[index] = Mod_LoadByName(sv.model_precache[index], true);
+        sv.models[index] = LoadPrecachedModel(sv.model_precache[index]);
     return index;
 }
 

@@ -175,7 +175,7 @@ TEST_F(Models, ADamagedFileIsNamedAndLeavesTheModelUnloaded)
         {second, word(second, 52), 999, "bad has invalid vertex indices"},
         {second, word(second, 60) + 12, -1, "bad is damaged: there is no vertex -1"},
         {third, 76, 2, "bad is damaged: surface side has 1 of its 2 frames"},
-        {third, surface + 76, 2, "Unexpected number of skins (2) in side"},
+        {third, surface + 76, 2, "bad is damaged: Unexpected number of skins (2) in side"},
         {third, surface + 104, 0, "bad is damaged"},
         {third, surface + word(third, surface + 88), 999, "surface side has no vertex 999"},
         {sprite, 24, 0, "Invalid # of frames: 0"},

@@ -380,6 +380,10 @@ TEST_F(Builtins, MisuseEndsTheGameWithTheReason)
         {R"(HidePictureTo("t", world);)", "WriteDest: not a client"},
         {R"(ClientCommand(Spawn(), "x");)", "Parm 0 not a client"},
         {R"(Sound(world, 0, "a.wav", 1, 4.01);)", "SV_StartSound: attenuation = 4.01"},
+        // The sender's own checks would end the program.
+        {R"(Sound(world, -9, "a.wav", 1, 1);)", "SV_StartSound: channel = -1, volume = 255"},
+        {R"(Sound(world, 0, "a.wav", -0.5, 1);)", "SV_StartSound: channel = 0, volume = -127"},
+        {R"(entity e = Spawn(); e.model = "other.mdl"; MakeStatic(e);)", "no precache: other.mdl"},
         {R"(while (true) KeepString("forever");)", "the zone is full"},
     });
 }

@@ -1,0 +1,73 @@
+// Game logic is untrusted: whatever its fields, built-ins and entities ask of the server ends at most its own game,
+// as a program error does. Each of these cases once ended the whole program at once, telling no player.
+
+#include <functional>
+
+#include "tests/support/level_test.h"
+
+namespace {
+
+using GameErrors = level_test;
+
+constexpr std::string_view PROGRAM_ERROR = "Host_Error: Program error\n";
+
+TEST_F(GameErrors, AFieldTheServerCannotServeEndsTheGameAndThePlayersAreTold)
+{
+    StartLevel();
+    const struct {
+        std::function<void(edict_t& player)> change;
+        std::string_view message;
+    } CASES[] = {
+        {[](edict_t& player) { player.fields.weapon_model = PR_NewString("progs/none.mdl"); },
+         "SV_ModelIndex: model progs/none.mdl not precached"},
+        {[](edict_t& player) { player.fields.move_type = 42; }, "SV_Physics_client: bad movetype 42"},
+        // A box model where a map's model belongs, met by something that falls onto it.
+        {[](edict_t&) {
+             AddBox({200, 0, 32}, MOVETYPE_PUSH, SOLID_BSP);
+             AddBox({200, 0, 120}, MOVETYPE_TOSS)->fields.velocity = {0, 0, -400};
+         },
+         "SOLID_BSP with a non bsp model"},
+    };
+    for (const auto& [change, message] : CASES) {
+        if (!sv.active)
+            Run("map hall");
+        protocol_client& player = Join("victim");
+        TakeOutput();
+        change(*EntityOf(player));
+
+        EXPECT_EQ(ErrorOf([&] { Play(3); }), PROGRAM_ERROR) << message;
+        EXPECT_TRUE(Contains(TakeOutput(), message));
+        EXPECT_FALSE(sv.active);
+        player.Poll();
+        EXPECT_TRUE(player.disconnected) << message;
+    }
+}
+
+TEST_F(GameErrors, AnEntityThatCannotBeSpawnedEndsTheGame)
+{
+    StartLevel(R"(
+void unready() { self.model = "progs/none.mdl"; self.model_index = 2; }
+void needy() { PrecacheModel("progs/missing.mdl"); }
+)");
+    const struct {
+        const char* classname;
+        entity_keys keys;
+        std::string_view message;
+    } CASES[] = {
+        {"unready", {}, "SV_ModelIndex: model progs/none.mdl not precached"},  // in its baseline
+        {"func_glass", {{"model", "progs/none.mdl"}}, "SV_ModelIndex: model progs/none.mdl not precached"},
+        {"misc_model", {{"model", "progs/missing.mdl"}}, "Mod_NumForName: progs/missing.mdl not found"},
+        {"needy", {}, "Mod_NumForName: progs/missing.mdl not found"},
+    };
+    for (const auto& [classname, keys, message] : CASES) {
+        map_source level = map;
+        level.Entity(classname, {0, 0, 64}, keys);
+        folder.Write("maps/other.bsp", BuildMap(level).bsp);
+        TakeOutput();
+        EXPECT_EQ(ErrorOf([&] { Run("map other"); }), PROGRAM_ERROR) << classname;
+        EXPECT_TRUE(Contains(TakeOutput(), message)) << classname;
+        EXPECT_FALSE(sv.active) << classname;
+    }
+}
+
+}  // namespace
