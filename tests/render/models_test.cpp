@@ -167,6 +167,24 @@ TEST_F(Models, TheLightComesFromTheEastAndAboveWhateverTheYaw)
     }
 }
 
+TEST_F(Models, TheFirstTenNormalsAreLitAsModelsFromElsewhereExpect)
+{
+    // Rows 0, 4 and 8 of the shading table belong to the yaws 0, 90 and 180.
+    constexpr std::pair<float, std::array<float, 10>> ROWS[] = {
+        {0, {1.23f, 1.30f, 1.47f, 1.35f, 1.56f, 1.71f, 1.37f, 1.38f, 1.59f, 1.60f}},
+        {90, {1.60f, 1.44f, 1.68f, 1.22f, 1.49f, 1.71f, 0.93f, 0.99f, 0.99f, 1.23f}},
+        {180, {1.97f, 1.92f, 1.88f, 1.79f, 1.79f, 1.71f, 1.37f, 1.59f, 1.38f, 1.60f}}};
+    WriteCube("progs/lit.mdl", Plain(WHITE));
+    Enter();
+    clentity_t& entity = Place("progs/lit.mdl", AHEAD);
+    for (const auto& [yaw, row] : ROWS) {
+        entity.angles[YAW] = yaw;
+        const model_shading shading = R_ShadeEntity(entity);
+        for (byte index = 0; index < row.size(); index++)
+            EXPECT_NEAR(shading.Brightness(index), row[index], 1e-4) << yaw << " " << int{index};
+    }
+}
+
 TEST_F(Models, ANormalBeyondTheTableIsNeitherBrightenedNorDimmed)
 {
     constexpr int CUBE_VERTICES = 24;
