@@ -213,9 +213,38 @@ TEST_F(Models, AShadowLiesOnTheFloorAndFadesWithHeight)
         EXPECT_TRUE(Shows(See({200, 0, 0}), {left, left, left}, 5)) << height;
         EXPECT_TRUE(Shows(PixelAt({200, 20, 0}), WHITE));
     }
+    // A model without shading took no light from the map, so its shadow keeps to the floor below it rather than to
+    // where the light of another model was found.
     placed.clear();
     Place("progs/two.md2", {200, 0, 22}).model->mins.z = -12;
     EXPECT_TRUE(Shows(See({196, 0, 0}), GREY));
+}
+
+TEST_F(Models, ASecondGenerationShadowLiesWhereTheModelsLightCameFrom)
+{
+    // The box's top has a lightmap that reaches to x = 192, so the light under x = 188 comes from there.
+    map.ambient = {1, 1, 1};
+    map.Box({128, -64, 0}, {184, 64, 64}, "white");
+    const model_mesh cube = BoxMesh({-8, -8, -8}, {8, 8, 8});
+    folder.Write("progs/lit.mdl", WriteAliasModel(cube, {Skin(GREEN)}));
+    folder.Write("progs/lit.md2", WriteV2Model(cube, {"progs/green.tga"}));
+    Enter();
+    Run("r_shadows 1; softshadow 0");
+    Look({250, 0, 200}, {45, 180, 0});
+    constexpr vec3 ON_THE_BOX{182, 0, 64};
+    constexpr vec3 ON_THE_FLOOR{192, 0, 0};
+    // Both fade by the floor that a trace finds, 10 units below the model's feet; a cube's top and bottom both fall
+    // on the shadow.
+    for (const auto& [model, fade_height, on_the_box] :
+         {std::tuple{"progs/lit.md2", 20.0f, true}, {"progs/lit.mdl", 60.0f, false}}) {
+        placed.clear();
+        Place(model, {188, 0, 150}).model->mins.z = -140;
+        const float alpha = 1 - 10 / fade_height;
+        const float left = 255 * (1 - alpha) * (1 - alpha);
+        const vec3 shadowed{left, left, left};
+        EXPECT_TRUE(Shows(See(ON_THE_BOX), on_the_box ? shadowed : ColorOf(WHITE), 5)) << model;
+        EXPECT_TRUE(Shows(PixelAt(ON_THE_FLOOR), on_the_box ? ColorOf(WHITE) : shadowed, 5)) << model;
+    }
 }
 
 TEST_F(Models, AShadowFollowsASlope)
