@@ -151,6 +151,46 @@ TEST_F(Mirrors, AWallShowsWhatIsBehindTheEyeThroughItsGlass)
     EXPECT_EQ(view_forward, AngleVectors({-10, 15, 20}).forward);
 }
 
+TEST_F(Mirrors, TheReflectionShowsTheLaserSightFromThePlayersEye)
+{
+    map.Box({256, -256, 0}, {272, 256, 256}, "mirror");
+    Enter();
+    // Aimed to the left and down, the beam is out of view and shows only in the mirror. It starts 16 units out from
+    // the eye and 8 below it.
+    cl.viewangles = {30, 90, 0};
+    const vec3 aim = AngleVectors(cl.viewangles).forward;
+    const auto beam_pixels = [&](const char* commands) {
+        Run(commands);
+        Render();
+        int red = 0;
+        for (float along = 40; along <= 200; along += 8) {
+            const vec3 point = EYE + aim * (16 + along) - vec3{0, 0, 8};
+            red += Shows(PixelAt({512 - point.x, point.y, point.z}), {179, 0, 0}, 10);
+        }
+        return red;
+    };
+    EXPECT_GE(beam_pixels("r_mirroralpha 0; mod_lsig 1"), 15);
+    EXPECT_EQ(beam_pixels("mod_lsig 0"), 0);
+}
+
+// The reflection's eye stands behind the mirror; were the flashlight moved there, the main view would lose it.
+TEST_F(Mirrors, TheFlashlightStaysWhereThePlayerPointsItWhileAMirrorIsInView)
+{
+    map.ambient = {0.01f, 0.01f, 0.01f};
+    map.Box({256, -256, 0}, {272, 256, 256}, "mirror");
+    Enter();
+    Look(EYE, {20, 0, 0});
+    cl.viewangles = {45, 0, 0};
+    const vec3 spot{128, 0, 0};
+    Run("mod_focus 1");
+    Render();  // the light is placed after the world of this view has been lit
+    const vec3 lit = See(spot);
+    EXPECT_GT(lit.x, 150);
+    Run("r_mirroralpha 0");
+    for (int frame = 0; frame < 3; frame++)
+        EXPECT_TRUE(Shows(See(spot), lit, 6)) << frame;
+}
+
 TEST_F(Mirrors, TwoInDifferentPlanesEachShowTheirOwnImage)
 {
     map.Box({-256, -256, -16}, {256, 256, 0}, "mirror").Box({-256, 256, 0}, {256, 272, 256}, "mirror");
