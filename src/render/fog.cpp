@@ -107,6 +107,8 @@ void R_FadeZoneFog()
         Cvar_SetValue(*fade.current, arrived ? target : value);
         all_arrived &= arrived;
     }
+    // The text goes as well as the value: every zone file sets zone_enable to the same text, and setting a variable
+    // to the text that it has changes nothing, so no later zone would start a fade.
     if (all_arrived)
         Cvar_Set(zone_enable, "0");
 }
@@ -153,6 +155,8 @@ void R_PrintZone_f()
         Con_Printf("%s%s%f\n", variable->name, variable == &zone_end ? "\t\t\t" : "\t\t", variable->value);
 }
 
+// The texts are copied with the values: a zone file loaded afterwards sets the targets by text, and where a text were
+// still that file's own, its target would keep the copied value.
 void R_AutoToZone_f()
 {
     for (const zone_fade& fade : ZONE_FADES)

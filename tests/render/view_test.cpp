@@ -1,6 +1,7 @@
 // Whole views: fog and its zones, mirrors, blends, the timed command, and the commands that draw views.
 #include "render/view.h"
 
+#include "client/chase.h"
 #include "client/view.h"
 #include "core/resources/model.h"
 #include "render/efrags.h"
@@ -64,6 +65,7 @@ TEST_F(View, ZonesAreSavedAndFadedToOneAfterAnother)
               "// Zone Def File\nzone_fogred\t\t0.250000\nzone_foggreen\t\t0.500000\nzone_fogblue\t\t0.750000\n"
               "zone_speed\t\t4.000000\nzone_enable\t\t1.000000\nzone_start\t\t10.000000\nzone_end\t\t500.000000\n");
 
+    // The second visit fades again because the end of a fade clears the text of zone_enable, which the file sets.
     for (int visit = 0; visit < 2; visit++) {
         SeeAfter("gl_fogend 520; gl_fogred 1; loadzone cave");
         EXPECT_EQ(gl_fogend.value, 516);
@@ -74,6 +76,34 @@ TEST_F(View, ZonesAreSavedAndFadedToOneAfterAnother)
         EXPECT_EQ(gl_fogred.value, 0.25f);
         EXPECT_FALSE(zone_enable.Enabled());
     }
+}
+
+// auto2zone copies texts along with values, or the file loaded after it would leave its copied values in place.
+TEST_F(View, AZoneLoadedAfterAuto2zoneStillTakesItsOwnTargets)
+{
+    folder.Write("zones/cave.cfg", "zone_fogred 0.25\nzone_start 10\n");
+    Enter();
+    Run("loadzone cave");
+    Run("gl_fogred 0.75; gl_fogstart 30; auto2zone");
+    EXPECT_EQ(zone_fogred.value, 0.75f);
+    EXPECT_EQ(zone_start.value, 30);
+    Run("loadzone cave");
+    EXPECT_EQ(zone_fogred.value, 0.25f);
+    EXPECT_EQ(zone_start.value, 10);
+}
+
+// The first view of the orbit ends the game here, and the chase camera is put back all the same.
+TEST_F(View, MatrixEffectPutsTheChaseCameraBackAsNumbersAndUnpauses)
+{
+    Enter();
+    Run("chase_back 80; chase_up 20");
+    cl.paused = 1;
+    scene.world = nullptr;
+    EXPECT_TRUE(Contains(Run("matrix_effect"), "R_RenderView: NULL worldmodel"));
+    EXPECT_EQ(cl.paused, 0);
+    for (const auto& [variable, text] :
+         {std::pair{&chase_active, "0.000000"}, {&chase_back, "80.000000"}, {&chase_up, "20.000000"}})
+        EXPECT_STREQ(variable->string, text) << variable->name;
 }
 
 TEST_F(View, ZoneFilesStayInTheGameFolderAndFailuresAreReported)
