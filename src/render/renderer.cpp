@@ -11,7 +11,7 @@
 #include "core/text.h"
 #include "platform/clock.h"
 #include "render/flares.h"
-#include "render/fog.h"
+#include "render/fog_zones.h"
 #include "render/gl_state.h"
 #include "render/lighting.h"
 #include "render/lightmaps.h"

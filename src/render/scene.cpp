@@ -16,6 +16,7 @@
 #include "render/eye_effects.h"
 #include "render/flares.h"
 #include "render/fog.h"
+#include "render/fog_zones.h"
 #include "render/gl_state.h"
 #include "render/lighting.h"
 #include "render/mirrors.h"
