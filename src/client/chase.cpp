@@ -14,11 +14,11 @@
 
 cvar chase_active{.name = "chase_active", .string = "0"};
 cvar firstperson{.name = "firstperson", .string = "0"};
+cvar chase_back{.name = "chase_back", .string = "100"};
+cvar chase_up{.name = "chase_up", .string = "16"};
 
 namespace {
 
-cvar chase_back{.name = "chase_back", .string = "100"};
-cvar chase_up{.name = "chase_up", .string = "16"};
 cvar chase_right{.name = "chase_right", .string = "0"};
 cvar chase_angle{.name = "chase_angle", .string = "70"};
 

@@ -4,6 +4,8 @@
 #include "core/cvar.h"
 
 extern cvar chase_active, firstperson;
+// How far behind the player and above the eye the camera stands.
+extern cvar chase_back, chase_up;
 
 // Called in every mode, before the file system starts.
 void Chase_Init();

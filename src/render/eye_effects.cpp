@@ -69,17 +69,17 @@ void R_DrawSunFlare()
     }
 }
 
-void R_DrawLaserSight()
+void R_DrawLaserSight(const vec3& eye)
 {
     const vec3 aim = AngleVectors(cl.viewangles).forward;
-    const vec3 muzzle = view_origin + aim * 16 - vec3{0, 0, 8};
-    const vec3 end = view_origin + aim * AIM_RANGE;
+    const vec3 muzzle = eye + aim * 16 - vec3{0, 0, 8};
+    const vec3 end = eye + aim * AIM_RANGE;
     R_AddFlare(end, 80, FLARE_UNBLOCKED, 155, {250, 100, 100});
     if (mod_lsig.value == 1)
         CL_DrawLine(muzzle, end, 0.7f, 0, 0);
 }
 
-void R_FlashlightDlights()
+void R_FlashlightDlights(const vec3& eye)
 {
     constexpr int SPOT_KEY = 4000;
     constexpr int FIRST_BEAM_KEY = 421621;
@@ -87,12 +87,12 @@ void R_FlashlightDlights()
     constexpr vec3 BEAM_OFFSET{32, 32, 32};
 
     const vec3 aim = AngleVectors(cl.viewangles).forward;
-    const trace_t spot = TraceLine(view_origin, view_origin + aim * AIM_RANGE);
+    const trace_t spot = TraceLine(eye, eye + aim * AIM_RANGE);
     CL_AddLight(SPOT_KEY, spot.endpos - aim * 5, {.radius = spot.fraction * 400 + 100, .seconds = 0.1f, .decay = 200});
 
     for (int i = 1; i < MAX_DLIGHTS && static_cast<float>(i) < mod_focus.value; i++) {
         const auto step = static_cast<float>(i);
-        CL_AddLight(FIRST_BEAM_KEY + i, view_origin + aim * (BEAM_SPACING * step) + BEAM_OFFSET,
+        CL_AddLight(FIRST_BEAM_KEY + i, eye + aim * (BEAM_SPACING * step) + BEAM_OFFSET,
                     {.radius = 4 * step + 120, .seconds = 0.1f, .decay = 100});
     }
 }

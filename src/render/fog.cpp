@@ -1,38 +1,14 @@
-// Fog: that of liquids, that of the map, and the zones between which the map's fog fades.
+// Fog: that of liquids, and that of the map.
 #include "render/fog.h"
 
 #include "client/dust.h"
-#include "core/command.h"
-#include "core/console.h"
-#include "core/file_writer.h"
-#include "core/filesystem.h"
 #include "core/resources/hull.h"
-#include "core/text.h"
 #include "render/gl_state.h"
 #include "render/variables.h"
 
 namespace {
 
 constexpr float LIQUID_FOG_DENSITY = 0.0009f;
-
-// A fog variable and the zone variable that it fades to. Step and reach are multiples of zone_speed.
-struct zone_fade {
-    const cvar* current;
-    const cvar* target;
-    float step;
-    float reach;  // from this near, it jumps to the target
-};
-
-constexpr zone_fade ZONE_FADES[] = {
-    {&gl_fogend, &zone_end, 1, 2},
-    {&gl_fogstart, &zone_start, 1, 2},
-    {&gl_fogred, &zone_fogred, 0.01f, 0.05f},
-    {&gl_foggreen, &zone_foggreen, 0.01f, 0.05f},
-    {&gl_fogblue, &zone_fogblue, 0.01f, 0.05f},
-};
-
-constexpr const cvar* ZONE_VARIABLES[] = {&zone_fogred, &zone_foggreen, &zone_fogblue, &zone_speed,
-                                          &zone_enable, &zone_start,    &zone_end};
 
 vec3 LiquidFogColor(int contents)
 {
@@ -49,20 +25,6 @@ void EnableFog(GLint mode, const vec3& color)
     glFogi(GL_FOG_MODE, mode);
     glFogfv(GL_FOG_COLOR, components);
     glEnable(GL_FOG);
-}
-
-std::string ZoneFileName(const char* zone)
-{
-    return COM_Format("zones/%s.cfg", zone);
-}
-
-bool WriteZone(const std::string& path)
-{
-    replacement_file file(path);
-    file.Printf("// Zone Def File\n");
-    for (const cvar* variable : ZONE_VARIABLES)
-        file.Printf("%s\t\t%f\n", variable->name, variable == &zone_enable ? 1 : variable->value);
-    return file.Commit();
 }
 
 }  // namespace
@@ -94,68 +56,4 @@ void R_SetDistanceFog()
     glFogf(GL_FOG_START, gl_fogstart.value);
     glFogf(GL_FOG_END, gl_fogend.value);
     EnableFog(GL_LINEAR, R_FogColor());
-}
-
-void R_FadeZoneFog()
-{
-    bool all_arrived = true;
-    for (const zone_fade& fade : ZONE_FADES) {
-        const float target = fade.target->value;
-        const float step = fade.step * zone_speed.value;
-        const float value = fade.current->value + (fade.current->value < target ? step : -step);
-        const bool arrived = std::abs(value - target) < fade.reach * zone_speed.value;
-        Cvar_SetValue(*fade.current, arrived ? target : value);
-        all_arrived &= arrived;
-    }
-    if (all_arrived)
-        Cvar_Set(zone_enable, "0");
-}
-
-void R_LoadZone_f()
-{
-    if (Cmd_Argc() != 2) {
-        Con_Printf("loadzone <zone> : load a zone definition file\n");
-        return;
-    }
-    const std::string name = ZoneFileName(Cmd_Argv(1));
-    const auto script = COM_LoadTextFile(name);
-    if (!script) {
-        Con_Printf("couldn load zonefile %s\n", name.c_str());
-        return;
-    }
-    Con_DPrintf("execing %s\n", Cmd_Argv(1));
-    Cbuf_InsertText(*script + "\n");
-}
-
-void R_SaveZone_f()
-{
-    if (Cmd_Argc() != 2) {
-        Con_Printf("savezone <zone> : save a zone definition file\n");
-        return;
-    }
-    if (!SV_IsActive()) {
-        Con_Printf("No map loaded.\n");
-        return;
-    }
-    const auto path = COM_GamePath(ZoneFileName(Cmd_Argv(1)));
-    if (path)
-        Con_Printf("%s--\n", path->c_str());
-    if (path && WriteZone(*path))
-        Con_Printf("\nSaved zonefile settings.\n");
-    else
-        Con_Printf("\nCouldn't save zonefile settings.\n");
-}
-
-void R_PrintZone_f()
-{
-    Con_Printf("// Zone Def \n");
-    for (const cvar* variable : ZONE_VARIABLES)
-        Con_Printf("%s%s%f\n", variable->name, variable == &zone_end ? "\t\t\t" : "\t\t", variable->value);
-}
-
-void R_AutoToZone_f()
-{
-    for (const zone_fade& fade : ZONE_FADES)
-        Cvar_SetValue(*fade.target, fade.current->value);
-    R_PrintZone_f();
 }

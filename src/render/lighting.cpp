@@ -18,7 +18,8 @@ constexpr int BRIGHTNESS_PER_LETTER = 25;
 constexpr int STYLE_VALUE_AT_LOAD = 264;
 constexpr float SAMPLE_DEPTH = 2048;
 
-int light_pass_count = 0;  // stamps the surfaces that one light has been tried on
+int light_pass_count = 0;        // stamps the surfaces that one light has been tried on
+std::optional<vec3> light_spot;  // of the last sample
 
 struct marking_light {
     vec3 origin;  // in the frame of the model being marked
@@ -174,6 +175,7 @@ std::optional<vec3> R_LightSampleRecursive(const bsp_tree_item& item, const vec3
     const vec3 crossing = VectorLerp(start, end, front / (front - back));
     if (const auto nearer = R_LightSampleRecursive(*node.children[side], start, crossing))
         return nearer;
+    light_spot = crossing;
     if (const auto here = SampleNode(node, crossing))
         return here;
     return R_LightSampleRecursive(*node.children[!side], crossing, end);
@@ -185,6 +187,7 @@ void R_ResetLighting()
 {
     light_style_values.fill(STYLE_VALUE_AT_LOAD);
     light_pass_count = 0;
+    light_spot.reset();
 }
 
 void R_AnimateLightStyles()
@@ -228,8 +231,14 @@ void R_MarkModelLights(const model_t& model, const model_frame& frame)
 
 vec3 R_SampleLightAt(const vec3& point)
 {
+    light_spot.reset();
     if (scene.world->lightdata.empty())
         return {255, 255, 255};
     const auto floor = R_LightSampleRecursive(scene.world->nodes[0], point, point - vec3{0, 0, SAMPLE_DEPTH});
     return floor.value_or(vec3{}) + vec3{1, 1, 1} * r_ambient.value;
+}
+
+std::optional<vec3> R_LightSpot()
+{
+    return light_spot;
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "client/lights.h"
 #include "core/resources/model.h"
@@ -43,3 +44,7 @@ void R_MarkModelLights(const model_t& model, const model_frame& frame);
 
 // The map's light on the floor below the point, with r_ambient added; 255 is full brightness.
 vec3 R_SampleLightAt(const vec3& point);
+
+// Where the line of the last sample last crossed a node, which is on the surface whose light it took when it found one.
+// Nothing when that sample did not search the map or its line crossed no node.
+std::optional<vec3> R_LightSpot();

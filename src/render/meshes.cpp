@@ -208,13 +208,16 @@ void R_LerpV2AliasVertices(clentity_t& entity, const alias_v2_header_t& header, 
     BlendPoses(packed(entity.pose.previous), packed(frame), blend, shading);
 }
 
-// Drawn in the model's own frame, and tilted back against its pitch and roll.
-void R_V2AliasShadow(const clentity_t& entity, const alias_v2_header_t& header, const placement& place)
+// Drawn in the model's own frame, and tilted back against its pitch and roll. It lies where the model's light came
+// from; a model that took none from the map uses the floor below instead.
+void R_V2AliasShadow(const clentity_t& entity, const alias_v2_header_t& header, const placement& place,
+                     const model_shading& shading)
 {
     constexpr float FADE_HEIGHT = 20;
     constexpr float SLOPE_PER_DEGREE = -0.02f;
     const trace_t floor = FloorBelow(entity);
-    const float height = 1 + floor.endpos.z - place.origin.z;
+    const float ground = shading.light_spot ? shading.light_spot->z : floor.endpos.z;
+    const float height = 1 + ground - place.origin.z;
     DrawShadow(header,
                {SLOPE_PER_DEGREE * place.angles[PITCH], SLOPE_PER_DEGREE * place.angles[ROLL], height / place.scale},
                ShadowAlpha(entity, floor, FADE_HEIGHT));
@@ -232,7 +235,7 @@ void R_SetupV2AliasFrame(clentity_t& entity, const placement& place, const model
     const vec3 color = entity.model->fullbright ? shading.color : shading.color * r_ambient2.value;
     DrawSkin(header, header.skin_textures[CheckedSkin(entity, header.skin_count)], color, entity.alpha);
     if (CastsShadow(*entity.model))
-        R_V2AliasShadow(entity, header, place);
+        R_V2AliasShadow(entity, header, place, shading);
 }
 
 void EmitBubbles(const vec3& origin)

@@ -1,14 +1,17 @@
 // The renderer's start-up, its preparation for a map, and the commands that draw views of their own.
 #include "render/renderer.h"
 
+#include <array>
+
 #include "client/chase.h"
 #include "client/state.h"
 #include "core/command.h"
 #include "core/console.h"
 #include "core/scope_exit.h"
+#include "core/text.h"
 #include "platform/clock.h"
 #include "render/flares.h"
-#include "render/fog.h"
+#include "render/fog_zones.h"
 #include "render/gl_state.h"
 #include "render/lighting.h"
 #include "render/lightmaps.h"
@@ -68,6 +71,16 @@ void R_TimeRefresh_f()
     VID_EndFrame();
 }
 
+// The chase camera of matrix_effect: its settings are given a text and then, directly, a value.
+struct orbit_setting {
+    cvar* variable;
+    const char* text;
+    float value;
+};
+
+constexpr std::array<orbit_setting, 3> ORBIT_CAMERA{
+    {{&chase_active, "1", 1}, {&chase_back, "1", 0}, {&chase_up, "0", 0}}};
+
 void R_MatrixEffect_f()
 {
     constexpr int VIEWS = 255;
@@ -76,9 +89,20 @@ void R_MatrixEffect_f()
     if (!RequireLevel())
         return;
 
-    // A chase view has no weapon, and a paused client blends no poses.
-    const auto chasing = ScopedValue(chase_active.value, 1);
-    const scope_exit unpause([] { cl.paused = 0; });
+    // A chase view has no weapon, and a paused client blends no poses. The camera's own settings are put back as
+    // numbers, even when a view ends the game.
+    std::array<float, ORBIT_CAMERA.size()> saved{};
+    for (std::size_t i = 0; i < ORBIT_CAMERA.size(); i++)
+        saved[i] = ORBIT_CAMERA[i].variable->value;
+    const scope_exit restore([saved] {
+        cl.paused = 0;
+        for (std::size_t i = 0; i < ORBIT_CAMERA.size(); i++)
+            Cvar_Set(*ORBIT_CAMERA[i].variable, COM_TempFormat("%f", saved[i]));
+    });
+    for (const orbit_setting& setting : ORBIT_CAMERA)
+        Cvar_Set(*setting.variable, setting.text);
+    for (const orbit_setting& setting : ORBIT_CAMERA)
+        setting.variable->value = setting.value;
     cl.paused = 1;
     R_ListPlayer();
 

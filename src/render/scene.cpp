@@ -16,6 +16,7 @@
 #include "render/eye_effects.h"
 #include "render/flares.h"
 #include "render/fog.h"
+#include "render/fog_zones.h"
 #include "render/gl_state.h"
 #include "render/lighting.h"
 #include "render/mirrors.h"
@@ -109,19 +110,20 @@ void DrawPasses()
     }
     if (env_engine.Enabled())
         Env_Draw();
+    if (mod_lsig.Enabled())
+        R_DrawLaserSight(scene.main_eye);
+    if (mod_focus.Enabled())
+        R_FlashlightDlights(scene.main_eye);
     S_ExtraUpdate();
 
+    R_PrepareVisibleEntities();
+    // A reflection neither moves the particles again nor looks for the sun from behind the mirror.
     if (!mirror_pass) {
-        if (mod_lsig.Enabled())
-            R_DrawLaserSight();
-        if (mod_focus.Enabled())
-            R_FlashlightDlights();
         R_MoveParticles();
         R_DrawSunFlare();
     }
     if (r_cloudplane.Enabled())
         R_DrawCloudLayer();
-    R_PrepareVisibleEntities();
     DrawEntitiesAndLiquids();
 }
 
@@ -213,6 +215,7 @@ void R_RenderView()
     if (firstperson.Enabled() && cl.intermission == INTERMISSION_NONE)
         R_ListPlayer();
 
+    scene.main_eye = r_viewdef.origin;
     R_ForgetMirrors();
     R_RenderScene();
     R_DrawMirrors();

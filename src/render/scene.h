@@ -21,6 +21,7 @@ struct scene_state {
     int render_frame_count = 0;  // grows with every scene, reflections included
     int vis_frame_count = 0;     // grows whenever the visible leaves are marked anew
 
+    vec3 main_eye;  // of the view whose reflections are being drawn
     const bsp_leaf_t* view_leaf = nullptr;
     const bsp_leaf_t* marked_leaf = nullptr;  // the leaf whose visibility the marks show
     std::array<float, 16> world_view_matrix{};

@@ -63,5 +63,6 @@ model_shading R_ShadeEntity(clentity_t& entity)
             .color_sum = light.x + light.y + light.z,
             .dots = ShadeDots(std::ceil(yaw_step)),
             .next_dots = ShadeDots(std::floor(yaw_step)),
-            .dots_lerp = std::ceil(yaw_step) - yaw_step};
+            .dots_lerp = std::ceil(yaw_step) - yaw_step,
+            .light_spot = R_LightSpot()};
 }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 
 #include "core/math.h"
 
@@ -18,6 +19,9 @@ struct model_shading {
     const shade_row* dots = nullptr;
     const shade_row* next_dots = nullptr;
     float dots_lerp = 0;
+
+    // The point on the map's surfaces that the light was taken from, where the map was searched for it.
+    std::optional<vec3> light_spot;
 
     float Brightness(byte normal_index) const
     {

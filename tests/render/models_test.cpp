@@ -172,6 +172,24 @@ TEST_F(Models, TheLightComesFromTheEastAndAboveWhateverTheYaw)
     }
 }
 
+TEST_F(Models, TheFirstTenNormalsAreLitAsModelsFromElsewhereExpect)
+{
+    // Rows 0, 4 and 8 of the shading table belong to the yaws 0, 90 and 180.
+    constexpr std::pair<float, std::array<float, 10>> ROWS[] = {
+        {0, {1.23f, 1.30f, 1.47f, 1.35f, 1.56f, 1.71f, 1.37f, 1.38f, 1.59f, 1.60f}},
+        {90, {1.60f, 1.44f, 1.68f, 1.22f, 1.49f, 1.71f, 0.93f, 0.99f, 0.99f, 1.23f}},
+        {180, {1.97f, 1.92f, 1.88f, 1.79f, 1.79f, 1.71f, 1.37f, 1.59f, 1.38f, 1.60f}}};
+    WriteCube("progs/lit.mdl", Plain(WHITE));
+    Enter();
+    clentity_t& entity = Place("progs/lit.mdl", AHEAD);
+    for (const auto& [yaw, row] : ROWS) {
+        entity.angles[YAW] = yaw;
+        const model_shading shading = R_ShadeEntity(entity);
+        for (byte index = 0; index < row.size(); index++)
+            EXPECT_NEAR(shading.Brightness(index), row[index], 1e-4) << yaw << " " << int{index};
+    }
+}
+
 TEST_F(Models, ANormalBeyondTheTableIsNeitherBrightenedNorDimmed)
 {
     constexpr int CUBE_VERTICES = 24;
@@ -200,9 +218,38 @@ TEST_F(Models, AShadowLiesOnTheFloorAndFadesWithHeight)
         EXPECT_TRUE(Shows(See({200, 0, 0}), {left, left, left}, 5)) << height;
         EXPECT_TRUE(Shows(PixelAt({200, 20, 0}), WHITE));
     }
+    // A model without shading took no light from the map, so its shadow keeps to the floor below it rather than to
+    // where the light of another model was found.
     placed.clear();
     Place("progs/two.md2", {200, 0, 22}).model->mins.z = -12;
     EXPECT_TRUE(Shows(See({196, 0, 0}), GREY));
+}
+
+TEST_F(Models, ASecondGenerationShadowLiesWhereTheModelsLightCameFrom)
+{
+    // The box's top has a lightmap that reaches to x = 192, so the light under x = 188 comes from there.
+    map.ambient = {1, 1, 1};
+    map.Box({128, -64, 0}, {184, 64, 64}, "white");
+    const model_mesh cube = BoxMesh({-8, -8, -8}, {8, 8, 8});
+    folder.Write("progs/lit.mdl", WriteAliasModel(cube, {Skin(GREEN)}));
+    folder.Write("progs/lit.md2", WriteV2Model(cube, {"progs/green.tga"}));
+    Enter();
+    Run("r_shadows 1; softshadow 0");
+    Look({250, 0, 200}, {45, 180, 0});
+    constexpr vec3 ON_THE_BOX{182, 0, 64};
+    constexpr vec3 ON_THE_FLOOR{192, 0, 0};
+    // Both fade by the floor that a trace finds, 10 units below the model's feet; a cube's top and bottom both fall
+    // on the shadow.
+    for (const auto& [model, fade_height, on_the_box] :
+         {std::tuple{"progs/lit.md2", 20.0f, true}, {"progs/lit.mdl", 60.0f, false}}) {
+        placed.clear();
+        Place(model, {188, 0, 150}).model->mins.z = -140;
+        const float alpha = 1 - 10 / fade_height;
+        const float left = 255 * (1 - alpha) * (1 - alpha);
+        const vec3 shadowed{left, left, left};
+        EXPECT_TRUE(Shows(See(ON_THE_BOX), on_the_box ? shadowed : ColorOf(WHITE), 5)) << model;
+        EXPECT_TRUE(Shows(PixelAt(ON_THE_FLOOR), on_the_box ? ColorOf(WHITE) : shadowed, 5)) << model;
+    }
 }
 
 TEST_F(Models, AShadowFollowsASlope)

@@ -1,6 +1,7 @@
 // Whole views: fog and its zones, mirrors, blends, the timed command, and the commands that draw views.
 #include "render/view.h"
 
+#include "client/chase.h"
 #include "client/view.h"
 #include "core/resources/model.h"
 #include "render/efrags.h"
@@ -64,7 +65,8 @@ TEST_F(View, ZonesAreSavedAndFadedToOneAfterAnother)
               "// Zone Def File\nzone_fogred\t\t0.250000\nzone_foggreen\t\t0.500000\nzone_fogblue\t\t0.750000\n"
               "zone_speed\t\t4.000000\nzone_enable\t\t1.000000\nzone_start\t\t10.000000\nzone_end\t\t500.000000\n");
 
-    // Deliberately, a second `loadzone` fades as the first does.
+    // Deliberately, a second `loadzone` fades as the first does: the end of a fade clears the text of zone_enable,
+    // which the file sets.
     for (int visit = 0; visit < 2; visit++) {
         SeeAfter("gl_fogend 520; gl_fogred 1; loadzone cave");
         EXPECT_EQ(gl_fogend.value, 516);
@@ -75,6 +77,34 @@ TEST_F(View, ZonesAreSavedAndFadedToOneAfterAnother)
         EXPECT_EQ(gl_fogred.value, 0.25f);
         EXPECT_FALSE(zone_enable.Enabled());
     }
+}
+
+// auto2zone copies texts along with values, or the file loaded after it would leave its copied values in place.
+TEST_F(View, AZoneLoadedAfterAuto2zoneStillTakesItsOwnTargets)
+{
+    folder.Write("zones/cave.cfg", "zone_fogred 0.25\nzone_start 10\n");
+    Enter();
+    Run("loadzone cave");
+    Run("gl_fogred 0.75; gl_fogstart 30; auto2zone");
+    EXPECT_EQ(zone_fogred.value, 0.75f);
+    EXPECT_EQ(zone_start.value, 30);
+    Run("loadzone cave");
+    EXPECT_EQ(zone_fogred.value, 0.25f);
+    EXPECT_EQ(zone_start.value, 10);
+}
+
+// The first view of the orbit ends the game here, and the chase camera is put back all the same.
+TEST_F(View, MatrixEffectPutsTheChaseCameraBackAsNumbersAndUnpauses)
+{
+    Enter();
+    Run("chase_back 80; chase_up 20");
+    cl.paused = 1;
+    scene.world = nullptr;
+    EXPECT_TRUE(Contains(Run("matrix_effect"), "R_RenderView: NULL worldmodel"));
+    EXPECT_EQ(cl.paused, 0);
+    for (const auto& [variable, text] :
+         {std::pair{&chase_active, "0.000000"}, {&chase_back, "80.000000"}, {&chase_up, "20.000000"}})
+        EXPECT_STREQ(variable->string, text) << variable->name;
 }
 
 // On purpose, `savezone` and `loadzone` stay inside the game folders, and a zone that could not be written says so.
@@ -151,6 +181,46 @@ TEST_F(Mirrors, AWallShowsWhatIsBehindTheEyeThroughItsGlass)
     EXPECT_EQ(view_origin, r_viewdef.origin);
     EXPECT_EQ(view_origin, (vec3{0, 40, 100}));
     EXPECT_EQ(view_forward, AngleVectors({-10, 15, 20}).forward);
+}
+
+TEST_F(Mirrors, TheReflectionShowsTheLaserSightFromThePlayersEye)
+{
+    map.Box({256, -256, 0}, {272, 256, 256}, "mirror");
+    Enter();
+    // Aimed to the left and down, the beam is out of view and shows only in the mirror. It starts 16 units out from
+    // the eye and 8 below it.
+    cl.viewangles = {30, 90, 0};
+    const vec3 aim = AngleVectors(cl.viewangles).forward;
+    const auto beam_pixels = [&](const char* commands) {
+        Run(commands);
+        Render();
+        int red = 0;
+        for (float along = 40; along <= 200; along += 8) {
+            const vec3 point = EYE + aim * (16 + along) - vec3{0, 0, 8};
+            red += Shows(PixelAt({512 - point.x, point.y, point.z}), {179, 0, 0}, 10);
+        }
+        return red;
+    };
+    EXPECT_GE(beam_pixels("r_mirroralpha 0; mod_lsig 1"), 15);
+    EXPECT_EQ(beam_pixels("mod_lsig 0"), 0);
+}
+
+// The reflection's eye stands behind the mirror; were the flashlight moved there, the main view would lose it.
+TEST_F(Mirrors, TheFlashlightStaysWhereThePlayerPointsItWhileAMirrorIsInView)
+{
+    map.ambient = {0.01f, 0.01f, 0.01f};
+    map.Box({256, -256, 0}, {272, 256, 256}, "mirror");
+    Enter();
+    Look(EYE, {20, 0, 0});
+    cl.viewangles = {45, 0, 0};
+    const vec3 spot{128, 0, 0};
+    Run("mod_focus 1");
+    Render();  // the light is placed after the world of this view has been lit
+    const vec3 lit = See(spot);
+    EXPECT_GT(lit.x, 150);
+    Run("r_mirroralpha 0");
+    for (int frame = 0; frame < 3; frame++)
+        EXPECT_TRUE(Shows(See(spot), lit, 6)) << frame;
 }
 
 // Deliberately, each mirror shows its own image; two used to show each other's.

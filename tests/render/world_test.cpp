@@ -78,6 +78,7 @@ TEST_F(World, WithoutLightDataItIsFullyBrightOrLitOnlyByDynamicLights)
     Enter();
     EXPECT_TRUE(Shows(See(), WHITE));
     EXPECT_EQ(R_SampleLightAt(EYE), (vec3{255, 255, 255}));
+    EXPECT_FALSE(R_LightSpot());
 
     Run("mod_shadowlit 1");
     CL_AddLight(1, WALL_AHEAD - vec3{40, 0, 0}, {.radius = 100, .seconds = 1, .color = {0, 1, 0}});
@@ -91,8 +92,11 @@ TEST_F(World, TheLightAtAPointComesFromTheFloorUnderAnyLiquid)
     Enter();
     SeeAfter("r_ambient 2");
     // The corner lies on its lightmap's last row and column.
-    for (const vec3& point : {EYE, vec3{255.9f, 255.9f, 100}, vec3{255.9f, -256, 100}})
+    for (const vec3& point : {EYE, vec3{255.9f, 255.9f, 100}, vec3{255.9f, -256, 100}}) {
         EXPECT_TRUE(Shows(R_SampleLightAt(point), {130, 66, 34}, 1));
+        ASSERT_TRUE(R_LightSpot());
+        EXPECT_LT(VectorLength(*R_LightSpot() - vec3{point.x, point.y, 0}), 0.01f);
+    }
 }
 
 TEST_F(World, SurfacesInEveryLightmapBlockKeepTheirOwnLight)

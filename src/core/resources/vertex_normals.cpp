@@ -8,8 +8,13 @@ namespace {
 
 constexpr int SUBDIVISIONS = 2;
 
-// Files number the table from these two on.
+// Files number the table from these on: the first two are swapped into place, the next eight follow them, and
+// the rest keep the order in which they were made.
 constexpr vec3 LEADING_NORMALS[] = {{-0.525731f, 0, 0.850651f}, {-0.442863f, 0.238856f, 0.864188f}};
+constexpr vec3 FOLLOWING_NORMALS[] = {{-0.295242f, 0, 0.955423f},        {-0.309017f, 0.5f, 0.809017f},
+                                      {-0.16246f, 0.262866f, 0.951057f}, {0, 0, 1},
+                                      {0, 0.850651f, 0.525731f},         {-0.147621f, 0.716567f, 0.681718f},
+                                      {0.147621f, 0.716567f, 0.681718f}, {0, 0.525731f, 0.850651f}};
 
 // Three golden rectangles, one in each plane of the axes.
 std::vector<vec3> IcosahedronCorners()
@@ -48,11 +53,17 @@ std::array<vec3, VERTEX_NORMAL_COUNT> MakeVertexNormals()
         AddEdgeMidpoints(points);
     std::ranges::for_each(points, VectorNormalize);
 
+    const auto nearest_from = [&](auto first, const vec3& direction) {
+        return std::max_element(first, points.end(), [&](const vec3& a, const vec3& b) {
+            return DotProduct(a, direction) < DotProduct(b, direction);
+        });
+    };
     auto place = points.begin();
-    for (const vec3& leading : LEADING_NORMALS) {
-        const auto nearest =
-            std::ranges::max_element(points, {}, [&](const vec3& v) { return DotProduct(v, leading); });
-        std::iter_swap(place++, nearest);
+    for (const vec3& leading : LEADING_NORMALS)
+        std::iter_swap(place++, nearest_from(points.begin(), leading));
+    for (const vec3& following : FOLLOWING_NORMALS) {
+        const auto nearest = nearest_from(place, following);
+        std::rotate(place++, nearest, nearest + 1);
     }
     std::array<vec3, VERTEX_NORMAL_COUNT> normals;
     std::copy_n(points.begin(), normals.size(), normals.begin());
