@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <vector>
 
-#include "core/error.h"
+#include "core/byte_reader.h"
 #include "core/hunk.h"
 #include "core/resources/upcalls.h"
 #include "render/lightmaps.h"
@@ -75,8 +75,9 @@ outline Half(const outline& corners, int axis, float cut, float side)
 
 void Subdivide(bsp_surface_t& surface, const outline& corners, float size)
 {
+    // Only a damaged map has such a face, and its loader names the file.
     if (corners.size() > MAX_WARP_VERTICES)
-        Sys_Error("numverts = %i", static_cast<int>(corners.size()));
+        Damaged("numverts = %i", static_cast<int>(corners.size()));
 
     for (int axis = 0; axis < 3; axis++) {
         const auto [lowest, highest] = std::ranges::minmax(corners, {}, [axis](const vec3& v) { return v[axis]; });

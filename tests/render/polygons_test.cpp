@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/byte_reader.h"
 #include "core/resources/upcalls.h"
 #include "render/variables.h"
 #include "tests/support/engine_test.h"
@@ -62,7 +63,9 @@ TEST_F(Polygons, WarpedOnesAreCutAtMultiplesOfTheSizeWithoutSlivers)
     // Deliberately, a size of 0 does no harm, where it would cut without end.
     EXPECT_EQ(Pieces(300, 0), (std::vector<float>{128, 128, 44}));
 
+    // Deliberately a damaged map, not the end of the program, so that the message can name the map's file.
     Outline(std::vector<bsp_vertex_t>(61));
+    EXPECT_THROW(GL_SubdivideWarpSurface(model, surface), damaged_data);
     EXPECT_EQ(ErrorOf([this] { GL_SubdivideWarpSurface(model, surface); }), "numverts = 61");
 }
 
