@@ -23,6 +23,10 @@ namespace {
 constexpr const char* MAP_FOLDERS[] = {"maps", "maps/cs", "maps/tfc", "maps/hl"};
 constexpr const char* PLAYER_MODEL = "progs/player.mdl";
 
+// svc_spawnbaseline and the entity's number, then its state: model, frame, colormap and skin, and for each axis a
+// coordinate and an angle.
+constexpr int BASELINE_SIZE = 1 + 2 + 4 + 3 * (2 + 1);
+
 constexpr int HIGHEST_SKILL = 3;
 constexpr double LEVEL_START_TIME = 1;
 constexpr double RECONNECT_WAIT_SECONDS = 5;
@@ -104,8 +108,12 @@ void SpawnEntities()
     world.angles = {};
 }
 
+// Static entities and game logic may have left too little room in the sign-on buffer. An entity whose baseline does
+// not fit goes without one, as one spawned during play does: both sides then take its baseline to be all zero, and its
+// updates carry the whole of its state. That holds for the world and the players too.
 void SV_CreateBaselines()
 {
+    int dropped = 0;
     for (edict_t& entity : sv_entities.All()) {
         const entity_fields& fields = entity.fields;
         const bool is_player = entity.number >= 1 && entity.number <= sv_persistent.max_clients;
@@ -119,10 +127,17 @@ void SV_CreateBaselines()
                            .frame = static_cast<byte>(Truncate(fields.frame)),  // what the client is told, and no more
                            .colormap = static_cast<byte>(is_player ? entity.number : 0),
                            .skin = static_cast<byte>(Truncate(fields.skin))};
+        if (sv.signon.Room() < BASELINE_SIZE) {
+            entity.baseline = {};
+            dropped++;
+            continue;
+        }
         MSG_WriteByte(sv.signon, svc_spawnbaseline);
         MSG_WriteShort(sv.signon, entity.number);
         SV_WriteEntityState(sv.signon, entity.baseline);
     }
+    if (dropped > 0)
+        Con_Printf("The sign-on buffer is full: %i entities go without a baseline\n", dropped);
 }
 
 bool StartLevel(std::string_view map_name)

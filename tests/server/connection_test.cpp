@@ -2,6 +2,7 @@
 
 #include "core/host_state.h"
 #include "core/random.h"
+#include "core/text.h"
 #include "net/net.h"
 #include "sample/writers/models.h"
 #include "server/connections.h"
@@ -63,6 +64,108 @@ TEST_F(Connection, ASignOnOfTwoThousandEntitiesArrivesWhole)
         map.Entity("thing", {500, 500, 100});
     StartLevel();
     EXPECT_EQ(Join("ann").level.baselines.size(), 2005u);
+}
+
+// Deliberately, a baseline that no longer fits in the sign-on is left out and the level starts; this used to end the
+// program. The entity then travels as one spawned during play does, in full against a baseline of zeros on both sides.
+TEST_F(Connection, BaselinesThatDoNotFitInTheSignOnAreLeftOutAndTheirEntitiesSentInFull)
+{
+    constexpr int SIGNON_SIZE = 32768, STATIC_SIZE = 14, BASELINE_SIZE = 16;
+    constexpr int STATICS = 400, CROWD = 1900;
+    constexpr float COORD_STEP = 0.125f;
+    constexpr int FIRST_OF_CROWD = 1 + 4 + 1;  // after the world, the slots and the entity that spawns them
+    map.Entity("crowd", {});
+    map_source noisy = map;
+    noisy.entities.pop_back();
+    noisy.Entity("noise", {});
+    folder.Write("maps/noisy.bsp", BuildMap(noisy).bsp);
+    StartLevel(R"(
+entity Thing(float n)
+{
+    entity e = Spawn();
+    SetModel(e, BOX_MODEL);
+    e.frame = 2;
+    e.skin = 1;
+    e.angles = [0, 90, 0];
+    SetOrigin(e, [-900, -900, 100] + [1, 0, 0] * (n & 1023) + [0, 1, 0] * (n - (n & 1023)));
+    return e;
+}
+
+void crowd()
+{
+    for (float n = 0; n < 400; n++)
+        MakeStatic(Thing(n));
+    for (float n = 0; n < 1900; n++)
+        Thing(n);
+}
+
+void noise()
+{
+    for (float n = 0; n < 32768; n++)
+        WriteByte(TO_SIGNON, 1);
+    Thing(7);
+}
+)");
+    const struct {
+        const char* map;
+        int filled;   // bytes before the baselines
+        int things;   // with a model, beside the world and the slots
+        int written;  // baselines, in the order of entity numbers
+    } CASES[] = {
+        {"hall", STATICS * STATIC_SIZE, CROWD, (SIGNON_SIZE - STATICS * STATIC_SIZE) / BASELINE_SIZE},
+        {"noisy", SIGNON_SIZE, 1, 0},
+    };
+    for (const auto& [map_name, filled, things, written] : CASES) {
+        const std::string output = Run(std::string("map ") + map_name);
+        ASSERT_TRUE(sv.active) << map_name << ":\n" << output;
+        ASSERT_EQ(sv_entities.num_edicts, FIRST_OF_CROWD + things) << map_name;
+        EXPECT_TRUE(Contains(output, COM_Format("The sign-on buffer is full: %i entities go without a baseline\n",
+                                                FIRST_OF_CROWD - 1 + things - written)))
+            << output;
+        EXPECT_EQ(sv.signon.cursize, filled + written * BASELINE_SIZE) << map_name;
+
+        // The world, the slots and the crowd have baselines, in that order, as far as there is room.
+        const auto is_written = [&](int number) { return number - (number >= FIRST_OF_CROWD) < written; };
+        for (const edict_t& entity : sv_entities.All()) {
+            if (entity.number == FIRST_OF_CROWD - 1 || is_written(entity.number))
+                continue;
+            EXPECT_EQ(entity.baseline.model_index, 0) << map_name << " " << entity.number;
+            EXPECT_EQ(entity.baseline.origin, vec3{}) << map_name << " " << entity.number;
+            EXPECT_EQ(entity.baseline.colormap, 0) << map_name << " " << entity.number;
+        }
+
+        // The datagram has room for a few of the crowd: the first, the last written, the first left out, the last.
+        const int last = FIRST_OF_CROWD + things - 1;
+        const std::vector<int> kept{FIRST_OF_CROWD, written, written + 1, last};
+        for (edict_t& entity : sv_entities.After(FIRST_OF_CROWD - 1)) {
+            if (!entity.is_free && std::find(kept.begin(), kept.end(), entity.number) == kept.end())
+                ED_Release(&entity);
+        }
+        const std::string player_name = std::string("ann_of_") + map_name;
+        protocol_client& ann = Join(player_name);
+        EXPECT_EQ(std::ssize(ann.level.baselines), written) << map_name;
+        if (written > 0) {
+            EXPECT_EQ(ann.level.baselines.rbegin()->first, written) << map_name;
+        }
+
+        const int player_model = SV_ModelIndex(BOX_MODEL);
+        const seen_entity& self = ann.Self();
+        EXPECT_EQ(self.model, player_model) << map_name;
+        EXPECT_EQ(self.colormap, ann.level.view_entity) << map_name;
+        EXPECT_LT(VectorLength(self.origin - EntityOf(ann)->fields.origin), COORD_STEP) << map_name;
+        for (const int number : kept) {
+            if (number < FIRST_OF_CROWD || number > last)
+                continue;
+            const seen_entity& seen = ann.level.entities.at(number);
+            EXPECT_EQ(seen.model, player_model) << map_name << " " << number;
+            EXPECT_EQ(seen.frame, 2) << map_name << " " << number;
+            EXPECT_EQ(seen.skin, 1) << map_name << " " << number;
+            EXPECT_EQ(seen.origin, EDICT_NUM(number)->fields.origin) << map_name << " " << number;
+            EXPECT_EQ(seen.angles, (vec3{0, 90, 0})) << map_name << " " << number;
+            EXPECT_EQ((seen.flags & UPD_MODEL) != 0, !is_written(number)) << map_name << " " << number;
+        }
+        Run("kick " + player_name);  // so that the next level need not wait for her
+    }
 }
 
 TEST_F(Connection, SpawningSettlesTheSkillAndSearchesTheOtherMapFolders)

@@ -377,6 +377,7 @@ TEST_F(Builtins, MisuseEndsTheGameWithTheReason)
         // These are deliberately program errors, ending only the game: a full sign-on buffer or zone, a bad attenuation
         // and a late command registration used to end the whole program.
         {"while (true) WriteLong(TO_SIGNON, 0);", "the sign-on buffer is full"},
+        {"while (true) MakeStatic(Spawn());", "the sign-on buffer is full"},
         {R"(HidePictureTo("t", world);)", "WriteDest: not a client"},
         {R"(ClientCommand(Spawn(), "x");)", "Parm 0 not a client"},
         {R"(Sound(world, 0, "a.wav", 1, 4.01);)", "SV_StartSound: attenuation = 4.01"},
