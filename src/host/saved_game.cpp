@@ -5,6 +5,7 @@
 #include <optional>
 
 #include "client/client.h"
+#include "core/byte_reader.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/file_writer.h"
@@ -119,7 +120,7 @@ const char* OpenBlock(const char* text)
 {
     text = COM_Parse(text);
     if (text && std::string_view(com_token) != "{")
-        Sys_Error("First token isn't a brace");
+        Damaged("First token isn't a brace");
     return text;
 }
 
@@ -164,14 +165,19 @@ bool RestoreLevel(const save_header& header, const char* blocks, const std::stri
 
     sv.paused = true;
     sv.loadgame = true;
+    const auto refuse = [&path](const std::runtime_error& error) {
+        Con_Printf("%s is damaged: %s\n", path.c_str(), error.what());
+        Host_ShutdownServer();
+        return false;
+    };
     try {
         for (int style = 0; style < MAX_LIGHTSTYLES; style++)
             sv.light_styles[style] = Hunk_CopyString(header.light_styles[style], "lightstyle");
         RestoreBlocks(blocks);
+    } catch (const damaged_data& damage) {
+        return refuse(damage);
     } catch (const fatal_error& error) {
-        Con_Printf("%s is damaged: %s\n", path.c_str(), error.what());
-        Host_ShutdownServer();
-        return false;
+        return refuse(error);
     }
     sv.time = header.time;
     sv_persistent.slots[0].spawn_parms = header.spawn_parms;

@@ -200,6 +200,8 @@ const bsp_texture_t* R_TextureAnimation(const bsp_texture_t* texture, bool alter
     if (texture->anim_total == 0)
         return texture;
 
+    // The map loader links each sequence into a ring of at most ten frames whose windows leave no gap, so the frame
+    // is found within the ring's length whatever the map holds. The two errors guard that guarantee of the loader.
     const int tick = std::max(0, Truncate(cl.time * TEXTURE_TICKS_PER_SECOND)) % texture->anim_total;
     for (int steps = 0; tick < texture->anim_min || tick >= texture->anim_max; steps++) {
         texture = texture->anim_next;

@@ -104,7 +104,7 @@ void SpawnEntities()
     pr_globals->map_name = PR_NewString(sv.map_name);
     pr_globals->server_flags = static_cast<float>(sv_persistent.server_flags);
 
-    ED_LoadFromFile(sv.world_model->entities);
+    ED_LoadFromFile(sv.world_model->entities, sv.world_model->name);
     world.angles = {};
 }
 

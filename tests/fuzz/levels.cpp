@@ -7,7 +7,7 @@
 namespace {
 
 // On a dedicated server, whatever ends the game ends the process: that is the first.
-constexpr std::string_view ACCEPTED[] = {"Host_Error:", "ED_LoadFromFile: found", "ED_ParseEntity:"};
+constexpr std::string_view ACCEPTED[] = {"Host_Error:"};
 
 constexpr int FRAMES = 4;
 

@@ -51,10 +51,8 @@ void Survey(const model_t& map)
 
 void PlayMap(test_engine& engine, byte_span input)
 {
-    constexpr std::string_view ACCEPTED[] = {
-        "input.bsp",          "Bad animating texture",  "miptex >= loadmodel->numtextures",
-        "bad surface number", "ED_LoadFromFile: found", "ED_ParseEntity:",
-    };
+    // The file may begin with the magic of another kind of model, whose loader may end the program, naming the file.
+    constexpr std::string_view ACCEPTED[] = {"input.bsp"};
     engine.folder.Write("maps/input.bsp", input);
     Attempt(
         [] {

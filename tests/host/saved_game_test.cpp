@@ -125,9 +125,15 @@ TEST_F(SavedGame, DamagedBlocksEndTheGameButNotTheProgram)
     for (int count = 0; count < MAX_EDICTS; count++)
         crowded += "{\n}\n";
 
-    for (const std::string& text : {good + "word", good + "{\n\"health\" ", crowded}) {
+    const std::pair<std::string, std::string> CASES[] = {
+        {good + "word", "bad.sav is damaged: First token isn't a brace\n"},
+        {good + "{\n\"health\" ", "bad.sav is damaged: ED_ParseEntity: EOF without closing brace\n"},
+        {good + "{\n\"health\" }", "bad.sav is damaged: ED_ParseEntity: closing brace without data\n"},
+        {crowded, "bad.sav is damaged: "},
+    };
+    for (const auto& [text, message] : CASES) {
         folder.Write("bad.sav", text);
-        EXPECT_TRUE(Contains(Run("load bad"), "bad.sav is damaged: "));
+        EXPECT_TRUE(Contains(Run("load bad"), message));
         EXPECT_FALSE(sv.active);
     }
     Run("load good");

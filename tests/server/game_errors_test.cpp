@@ -70,4 +70,27 @@ void needy() { PrecacheModel("progs/missing.mdl"); }
     }
 }
 
+// On purpose, entity text that is not made of blocks ends only the game, naming the map; it used to end the program.
+TEST_F(GameErrors, DamagedEntityTextEndsTheGameAndNamesTheMap)
+{
+    constexpr int OFFSET_FIELD = 4, LENGTH_FIELD = 8;  // of the entity lump, the first of the directory
+    StartLevel();
+    const file_bytes bsp = BuildMap(map).bsp;
+    const std::pair<std::string_view, std::string_view> CASES[] = {
+        {R"({ "classname" "worldspawn" } { "classname" "thing")", "ED_ParseEntity: EOF without closing brace"},
+        {R"({ "classname" "worldspawn" "message" })", "ED_ParseEntity: closing brace without data"},
+        {R"({ "classname" "worldspawn" } "classname" "thing")", "ED_LoadFromFile: found classname when expecting {"},
+    };
+    for (const auto& [text, message] : CASES) {
+        file_bytes damaged = bsp;
+        PatchInt32(damaged, OFFSET_FIELD, static_cast<int>(damaged.size()));
+        PatchInt32(damaged, LENGTH_FIELD, static_cast<int>(text.size()));
+        damaged.insert(damaged.end(), text.begin(), text.end());
+        folder.Write("maps/other.bsp", damaged);
+        EXPECT_EQ(ErrorOf([&] { Run("map other"); }),
+                  "Host_Error: maps/other.bsp is damaged: " + std::string(message) + "\n");
+        EXPECT_FALSE(sv.active) << message;
+    }
+}
+
 }  // namespace

@@ -50,6 +50,11 @@ constexpr lump_kind EDGES{12, 4, "edges"};
 constexpr lump_kind SURFEDGES{13, 4, "surface edges"};
 constexpr lump_kind SUBMODELS{14, 64, "models"};
 
+// A refusal in the words that the engine has always used for it, with no lump named before them.
+struct worded_damage : damaged_data {
+    using damaged_data::damaged_data;
+};
+
 struct hull_box {
     vec3 mins;
     vec3 maxs;
@@ -67,7 +72,7 @@ byte_span LumpBytes(const model_t& map, byte_span file, const lump_kind& kind)
     const std::int64_t offset = header.Int32();
     const std::int64_t length = header.Int32();
     if (length % kind.record_size != 0)
-        Sys_Error("MOD_LoadBmodel: funny lump size in %s", map.name);
+        Damaged("MOD_LoadBmodel: funny lump size in %s", map.name);
     if (length == 0)
         return {};
     if (offset < 0 || length < 0 || offset + length > header.Size())
@@ -85,6 +90,8 @@ void LoadRecords(model_t& map, byte_span file, const lump_kind& kind, std::span<
     try {
         for (T& record : records)
             record = read(in, map);
+    } catch (const worded_damage&) {
+        throw;
     } catch (const damaged_data& damage) {
         Damaged("in its %s, %s", kind.name, damage.what());
     }
@@ -178,7 +185,7 @@ bsp_texinfo_t ReadTexinfo(byte_reader& in, const model_t& map)
     texinfo.flags = in.Int32();
     if (!map.textures.empty()) {
         if (texture_number >= map.textures.size())
-            Sys_Error("miptex >= loadmodel->numtextures");
+            throw worded_damage("miptex >= loadmodel->numtextures");
         texinfo.texture = map.textures[texture_number];
     }
     if (!texinfo.texture) {
@@ -261,7 +268,7 @@ bsp_surface_t* ReadMarksurface(byte_reader& in, const model_t& map)
 {
     const std::size_t number = in.Uint16();
     if (number >= map.surfaces.size())
-        Sys_Error("Mod_ParseMarksurfaces: bad surface number");
+        throw worded_damage("Mod_ParseMarksurfaces: bad surface number");
     return &map.surfaces[number];
 }
 

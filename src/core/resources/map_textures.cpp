@@ -200,7 +200,7 @@ void LinkAnimations(std::span<bsp_texture_t*> textures)
         else if (frame >= 'a' && frame < 'a' + MAX_ANIMATION_FRAMES)
             animations[texture->name + 2].alternate[frame - 'a'] = texture;
         else
-            Sys_Error("Bad animating texture %s", texture->name);
+            Damaged("Bad animating texture %s", texture->name);
     }
     for (auto& [name, animation] : animations) {
         std::erase(animation.main, nullptr);
@@ -236,22 +236,24 @@ std::optional<std::vector<byte>> LoadColoredLight(const model_t& map, std::size_
 }  // namespace
 
 void Mod_LoadTextures(model_t& map, byte_span lump)
-try {
+{
     if (lump.empty())
         return;
-    byte_reader in(lump);
-    const std::int64_t count = in.Int32();
-    byte_reader offsets(in.Bytes(count * static_cast<int>(sizeof(std::int32_t))));
-    map.textures = Hunk_AllocArray<bsp_texture_t*>(count, COM_FileBase(map.name));
-    for (bsp_texture_t*& slot : map.textures) {
-        if (const int offset = offsets.Int32(); offset != EMPTY_SLOT) {
-            in.Seek(offset);
-            slot = LoadTexture(map, W_ReadMipTexture(in.Bytes(in.Remaining())));
+    try {
+        byte_reader in(lump);
+        const std::int64_t count = in.Int32();
+        byte_reader offsets(in.Bytes(count * static_cast<int>(sizeof(std::int32_t))));
+        map.textures = Hunk_AllocArray<bsp_texture_t*>(count, COM_FileBase(map.name));
+        for (bsp_texture_t*& slot : map.textures) {
+            if (const int offset = offsets.Int32(); offset != EMPTY_SLOT) {
+                in.Seek(offset);
+                slot = LoadTexture(map, W_ReadMipTexture(in.Bytes(in.Remaining())));
+            }
         }
+    } catch (const damaged_data& damage) {
+        Damaged("in its textures, %s", damage.what());
     }
     LinkAnimations(map.textures);
-} catch (const damaged_data& damage) {
-    Damaged("in its textures, %s", damage.what());
 }
 
 void Mod_LoadLighting(model_t& map, byte_span lump)

@@ -2,6 +2,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "core/byte_reader.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/hunk.h"
@@ -32,7 +33,7 @@ std::optional<std::string> ReadToken(const char*& text)
 
     text = COM_Parse(text);
     if (!text)
-        Sys_Error("ED_ParseEntity: EOF without closing brace");
+        Damaged("ED_ParseEntity: EOF without closing brace");
     if (com_token[0] == '}')
         return std::nullopt;
     return com_token;
@@ -45,7 +46,7 @@ std::optional<key_and_value> ReadPair(const char*& text, std::size_t max_key_len
         return std::nullopt;
     const std::optional<std::string> value = ReadToken(text);
     if (!value)
-        Sys_Error("ED_ParseEntity: closing brace without data");
+        Damaged("ED_ParseEntity: closing brace without data");
     return key_and_value{key->substr(0, max_key_length), *value};
 }
 

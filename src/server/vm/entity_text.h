@@ -8,8 +8,8 @@
 class replacement_file;
 
 // These two take the text after a block's opening brace and return the position after its closing one. They know
-// quotes and take values of any length, so they can be run along a whole saved game. A block that is cut short is
-// fatal; a value that cannot be assigned ends the game.
+// quotes and take values of any length, so they can be run along a whole saved game. A block that is cut short
+// throws damaged_data, for the caller to name its file; a value that cannot be assigned ends the game.
 const char* ED_ParseGlobals(const char* text);
 
 // The entity's fields are cleared first, unless it is the world. An empty block leaves it free.

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "core/byte_reader.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/host_state.h"
@@ -102,17 +103,30 @@ void Spawn(edict_t* entity)
     Drop(entity);
 }
 
+// Parses the next block into the world, when there is none before it, or else into a new entity. Null at the end.
+const char* ParseBlock(const char* text, edict_t*& entity)
+{
+    if (!(text = COM_Parse(text)))
+        return nullptr;
+    if (com_token[0] != '{')
+        Damaged("ED_LoadFromFile: found %s when expecting {", com_token);
+    entity = entity ? ED_Alloc() : EDICT_NUM(0);
+    return ED_ParseEdictNew(text, entity);
+}
+
 }  // namespace
 
-void ED_LoadFromFile(const char* text)
+void ED_LoadFromFile(const char* text, const char* file_name)
 {
     pr_globals->time = static_cast<float>(sv.time);
     int inhibited = 0;
-    for (edict_t* entity = nullptr; (text = COM_Parse(text));) {
-        if (com_token[0] != '{')
-            Sys_Error("ED_LoadFromFile: found %s when expecting {", com_token);
-        entity = entity ? ED_Alloc() : EDICT_NUM(0);
-        text = ED_ParseEdictNew(text, entity);
+    for (edict_t* entity = nullptr;;) {
+        try {
+            if (!(text = ParseBlock(text, entity)))
+                break;
+        } catch (const damaged_data& damage) {
+            Host_Error("%s is damaged: %s", file_name, damage.what());
+        }
 
         if (IsInhibited(entity)) {
             Drop(entity);

@@ -1,6 +1,8 @@
 // The map loader, and the terrain.
 #include "sample/writers/map.h"
 
+#include <cstring>
+
 #include "core/filesystem.h"
 #include "core/resources/terrain.h"
 #include "core/resources/texture.h"
@@ -176,7 +178,6 @@ TEST_F(Maps, AnimationsCloseTheirGaps)
     }
     EXPECT_EQ(textures[1]->alternate, textures[2]);
     EXPECT_EQ(textures[4]->anim_next, textures[4]);
-    EXPECT_EQ(ErrorOf([&] { Load(tiny_map({"+klamp"}).File()); }), "Bad animating texture +klamp");
 }
 
 TEST_F(Maps, OnlyASoundLitFileReplacesTheGreyLight)
@@ -253,12 +254,63 @@ TEST_F(Maps, EveryIndexIsChecked)
         EXPECT_TRUE(Mod_FindOrAddName("maps/tiny.bsp")->needload);
     }
 
-    tiny_map ragged;
-    ragged.lumps[PLANES].Byte(0);
-    EXPECT_EQ(ErrorOf([&] { Load(ragged.File()); }), "MOD_LoadBmodel: funny lump size in maps/tiny.bsp");
     file_bytes cut = tiny_map().File();
     cut.pop_back();
     EXPECT_TRUE(Contains(ErrorOf([&] { Load(cut); }), "the lump of its models lies outside the file"));
+}
+
+// The message with which the action ends the game; an end of the program is told apart.
+template <typename Action>
+std::string GameEndOf(Action action)
+{
+    try {
+        action();
+    } catch (const frame_abort& end) {
+        return end.what();
+    } catch (const fatal_error& error) {
+        return std::string("the end of the program: ") + error.what();
+    }
+    return "";
+}
+
+// A room whose faces use six textures.
+file_bytes SixTextureRoom()
+{
+    map_source source;
+    source.Room({-64, -64, 0}, {64, 64, 128}, {"wall", "floor", "ceiling"});
+    source.Box({-16, -16, 32}, {16, 16, 64}, {"crate", "lid", "base"});
+    return BuildMap(source).bsp;
+}
+
+// The map with a texture lump that counts fewer textures than it holds.
+file_bytes WithTextureCount(file_bytes bsp, int count)
+{
+    constexpr int TEXTURES_OFFSET_FIELD = 4 + 8 * TEXTURES;
+    int textures_offset = 0;
+    std::memcpy(&textures_offset, bsp.data() + TEXTURES_OFFSET_FIELD, sizeof textures_offset);
+    PatchInt32(bsp, textures_offset, count);
+    return bsp;
+}
+
+// On purpose, each of these ends only the game, with a message that names the map; they used to end the program.
+TEST_F(Maps, DamageThatHasWordsOfItsOwnEndsOnlyTheGameAndNamesTheMap)
+{
+    StartClient();
+    tiny_map ragged;
+    ragged.lumps[PLANES].Byte(0);
+    tiny_map stray_mark;
+    stray_mark.lumps[MARKS] = byte_writer().Int16(1);
+    const std::pair<file_bytes, std::string> CASES[] = {
+        {ragged.File(), "MOD_LoadBmodel: funny lump size in maps/tiny.bsp"},
+        {WithTextureCount(SixTextureRoom(), 3), "miptex >= loadmodel->numtextures"},
+        {stray_mark.File(), "Mod_ParseMarksurfaces: bad surface number"},
+        {tiny_map({"+klamp"}).File(), "Bad animating texture +klamp"},
+    };
+    for (const auto& [file, message] : CASES) {
+        EXPECT_EQ(GameEndOf([&] { Load(file); }), "maps/tiny.bsp is damaged: " + message);
+        EXPECT_TRUE(Contains(TakeOutput(), "Host_Error: maps/tiny.bsp is damaged: " + message + "\n"));
+    }
+    EXPECT_EQ(std::ssize(Load(SixTextureRoom())->textures), 6);
 }
 
 // Cells of 10 x 10 from (100, 0), level at z = -50 but for cell (1, 2), whose top is at -10.
