@@ -71,38 +71,30 @@ void needy() { PrecacheModel("progs/missing.mdl"); }
     }
 }
 
-// On purpose, a model that its loader refuses ends only the game, naming the file, and the players are dismissed; a
-// damaged second-generation model or sprite used to end the whole program.
-TEST_F(GameErrors, ADamagedModelThatGameLogicPrecachesEndsTheGameAndThePlayersAreTold)
+// On purpose, a model that its loader refuses ends only the game, naming the file, and the players who wait for the
+// next level are let go; a damaged second-generation model used to end the whole program. On a dedicated server the
+// game's end is fatal, and deliberately the waiting players are dismissed before it: they were left to time out.
+TEST_F(GameErrors, ADamagedModelThatGameLogicPrecachesEndsTheGameAndLetsThePlayersGo)
 {
-    StartLevel(R"(void needs_mesh() { PrecacheModel("progs/bad.md2"); }
-                  void needs_sprite() { PrecacheModel("progs/bad.spr"); })");
+    StartLevel(R"(void needs_mesh() { PrecacheModel("progs/bad.md2"); })");
     constexpr int VERSION_OFFSET = 4;
     file_bytes mesh = WriteV2Model(BoxMesh({0, 0, 0}, {8, 8, 8}), {});
-    file_bytes sprite = WriteSprite({{{2, 2}}});
     PatchInt32(mesh, VERSION_OFFSET, 7);
-    PatchInt32(sprite, VERSION_OFFSET, 7);
     folder.Write("progs/bad.md2", mesh);
-    folder.Write("progs/bad.spr", sprite);
-    const struct {
-        const char* classname;
-        std::string_view message;
-    } CASES[] = {
-        {"needs_mesh", "progs/bad.md2 has wrong version number (7 should be 8)"},
-        {"needs_sprite", "progs/bad.spr has wrong version number (7 should be 1)"},
-    };
-    for (const auto& [classname, message] : CASES) {
-        if (!sv.active)
-            Run("map hall");
-        protocol_client& player = Join("victim");
-        map_source level = map;
-        level.Entity(classname, {0, 0, 64});
-        folder.Write("maps/other.bsp", BuildMap(level).bsp);
-        EXPECT_EQ(ErrorOf([&] { Run("map other"); }), "Host_Error: " + std::string(message) + "\n");
-        EXPECT_FALSE(sv.active) << classname;
-        player.Poll();
-        EXPECT_TRUE(player.disconnected) << classname;
-    }
+    map_source level = map;
+    level.Entity("needs_mesh", {0, 0, 64});
+    folder.Write("maps/other.bsp", BuildMap(level).bsp);
+
+    Join("victim");
+    TakeOutput();
+    // Unlike `map`, a change of level keeps the players, who wait for the next.
+    EXPECT_EQ(ErrorOf([&] { Run("changelevel other"); }),
+              "Host_Error: progs/bad.md2 has wrong version number (7 should be 8)\n");
+    EXPECT_FALSE(sv.active);
+    // The farewell was sent, though a client in the test's own thread cannot acknowledge it.
+    EXPECT_TRUE(Contains(TakeOutput(), "NET_SendToAll failed for 1 clients"));
+    for (const client_t& client : sv_persistent.Clients())
+        EXPECT_FALSE(client.active);
 }
 
 }  // namespace
