@@ -6,6 +6,7 @@
 
 #include "client/variables.h"
 #include "core/command.h"
+#include "core/error.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "server/vm/calls.h"
@@ -32,15 +33,29 @@ void CL_ConprocCommand_f()
     PR_RunProgsetFunction(std::string(Cmd_Argv(0)), console_progset);
 }
 
+// The files come from the game's folder while the engine starts, when there is no game yet that an error could end:
+// a file that would end one is left out instead, after the error has said why.
+void LoadOrLeaveOut(
+    const char* path, progset_t& progset, void (*then)() = [] {})
+{
+    try {
+        if (PR_LoadProgset(path, progset))
+            then();
+    } catch (const frame_abort&) {
+        PR_ClearProgset(progset);
+    }
+}
+
 }  // namespace
 
 void CL_LoadClientProgs()
 {
-    PR_LoadProgset("fx.dat", effects_progset);
-    PR_LoadProgset("clhud.dat", hud_progset);
-    PR_LoadProgset("conproc.dat", console_progset);
-    console_progset.uses_client_clock = true;
-    CL_RunConprocHook("Loaded");
+    LoadOrLeaveOut("fx.dat", effects_progset);
+    LoadOrLeaveOut("clhud.dat", hud_progset);
+    LoadOrLeaveOut("conproc.dat", console_progset, [] {
+        console_progset.uses_client_clock = true;
+        CL_RunConprocHook("Loaded");
+    });
 }
 
 void CL_RunConprocHook(const char* function)

@@ -198,6 +198,10 @@ void SpawnServer(const char* map_name)
     } catch (const frame_abort&) {
         GiveUpLevel();
         throw;
+    } catch (const fatal_error&) {
+        // A dedicated server's game ends in one: its clients are told first all the same.
+        GiveUpLevel();
+        throw;
     }
 
     for (client_t& client : sv_persistent.Clients()) {

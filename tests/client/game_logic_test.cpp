@@ -69,3 +69,31 @@ TEST_F(ClientLogic, NoneOfTheFilesIsNeeded)
     Run("cl_fxprog 1");
     EXPECT_EQ(Tick(Packet({svc_temp_entity, TE_GUNSHOT}).Position({0, 0, 9}).Player(5)), "");
 }
+
+// On purpose, a file that would end a game is left out while the engine starts, when there is no game to end: it used
+// to end the program. The others still load, and the client runs without it.
+TEST_F(ClientLogic, AFileThatWouldEndAGameIsLeftOutAtStartUp)
+{
+    constexpr int VERSION_OFFSET = 0, LAYOUT_OFFSET = 4;
+    std::vector<byte> effects = TestLogicFile("void Te_Explosion(vector origin) { Print(\"fx\"); }");
+    std::vector<byte> hud = TestLogicFile("void StatUpdate(float stat) { Print(\"hud\"); }");
+    PatchInt32(effects, VERSION_OFFSET, 7);
+    PatchInt32(hud, LAYOUT_OFFSET, 12345);
+    folder.Write("fx.dat", effects);
+    folder.Write("clhud.dat", hud);
+    folder.Write("conproc.dat", TestLogicFile(R"(
+        void Loaded() { RegisterCommand("late"); Print("loaded"); Error("broken"); }
+        void NewMap() { Print("<new map>"); }
+    )"));
+    Start();
+    const std::string output = folder.Log();
+    EXPECT_TRUE(Contains(output, "Host_Error: fx.dat has wrong version number (7 should be 6)\n"));
+    EXPECT_TRUE(Contains(output, "Host_Error: clhud.dat: Unknowm mod.\n"));
+    EXPECT_TRUE(Contains(output, "loaded"));
+    EXPECT_TRUE(Contains(output, "Host_Error: Program error\n"));
+
+    Join();
+    Run("cl_fxprog 1");
+    EXPECT_EQ(Tick(Packet({svc_temp_entity, TE_EXPLOSION}).Position({0, 0, 77}).Player(75)), "");
+    EXPECT_FALSE(Contains(Deliver(SignOnPacket()), "<new map>"));
+}

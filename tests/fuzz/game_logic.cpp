@@ -15,8 +15,6 @@ namespace {
 
 constexpr int SHORT_RUNAWAY = 2000;
 
-constexpr std::string_view ACCEPTED[] = {"progs.dat", "Unknowm mod.", "DEF_SAVEGLOBAL"};
-
 // Uses every kind of statement.
 constexpr std::string_view RULES = R"(
 field vector spin;
@@ -82,15 +80,13 @@ std::vector<file_bytes> StartFiles(test_engine& engine)
 void RunFile(test_engine& engine, byte_span input)
 {
     engine.folder.Write("progs.dat", input);
-    Attempt(
-        [] {
-            RunCommands("map room");
-            for (int frame = 0; frame < 6 && sv.active; frame++)
-                RunFrames(1);
-            if (sv.active)
-                RunCommands("edicts; save input; profile");
-        },
-        ACCEPTED);
+    Attempt([] {
+        RunCommands("map room");
+        for (int frame = 0; frame < 6 && sv.active; frame++)
+            RunFrames(1);
+        if (sv.active)
+            RunCommands("edicts; save input; profile");
+    });
     ResetGame(engine);
 }
 

@@ -99,11 +99,11 @@ void ShowModels(test_engine& engine)
     PlayMessages(engine, {SignOnPacket(2), ModelsInView(1.04f, 0), ModelsInView(1.09f, 1)});
 }
 
-// Whatever error the loader raises, a client ends only the game for it. Drawing may raise none.
+// Whatever the loader refuses ends only the game. Drawing may raise no error.
 void DrawModel(test_engine& engine, byte_span input)
 {
     engine.folder.Write("progs/player.mdl", input);
-    if (ErrorOf([] { Mod_LoadByName("progs/player.mdl", true); }).empty())
+    if (Attempt([] { Mod_LoadByName("progs/player.mdl", true); }))
         ShowModels(engine);
     ResetGame(engine);
     ForgetMesh("progs/player.mdl");

@@ -186,7 +186,8 @@ TEST_F(Connection, SpawningSettlesTheSkillAndSearchesTheOtherMapFolders)
     folder.Write("maps/future.bsp", "\x2a" + folder.Read("maps/hall.bsp").substr(1));
     EXPECT_TRUE(Contains(Run("map future"), "Couldn't spawn server maps/future.bsp\n"));
 
-    // A model in the map's place is no map; one that its own loader refuses is named, as a surface need not be.
+    // A model in the map's place is no map; one that its own loader refuses is named, as a surface need not be, and
+    // deliberately the sentence then ends where the surface's name would stand.
     file_bytes mesh = WriteV3Model({{"", "", BoxMesh({0, 0, 0}, {8, 8, 8})}});
     folder.Write("maps/mesh.bsp", mesh);
     EXPECT_TRUE(Contains(Run("map mesh"), "Couldn't spawn server maps/mesh.bsp\n"));
@@ -195,7 +196,7 @@ TEST_F(Connection, SpawningSettlesTheSkillAndSearchesTheOtherMapFolders)
     PatchInt32(mesh, surface + SHADER_COUNT_FIELD, 3);
     folder.Write("maps/skins.bsp", mesh);
     EXPECT_EQ(ErrorOf([&] { Run("map skins"); }),
-              "Host_Error: maps/skins.bsp is damaged: Unexpected number of skins (3) in \n");
+              "Host_Error: maps/skins.bsp is damaged: Unexpected number of skins (3)\n");
     EXPECT_FALSE(sv.active);
 }
 

@@ -3,6 +3,7 @@
 
 #include <functional>
 
+#include "sample/writers/models.h"
 #include "tests/support/level_test.h"
 
 namespace {
@@ -91,6 +92,32 @@ TEST_F(GameErrors, DamagedEntityTextEndsTheGameAndNamesTheMap)
                   "Host_Error: maps/other.bsp is damaged: " + std::string(message) + "\n");
         EXPECT_FALSE(sv.active) << message;
     }
+}
+
+// On purpose, a model that its loader refuses ends only the game, naming the file, and the players who wait for the
+// next level are let go; a damaged second-generation model used to end the whole program. On a dedicated server the
+// game's end is fatal, and deliberately the waiting players are dismissed before it: they were left to time out.
+TEST_F(GameErrors, ADamagedModelThatGameLogicPrecachesEndsTheGameAndLetsThePlayersGo)
+{
+    StartLevel(R"(void needs_mesh() { PrecacheModel("progs/bad.md2"); })");
+    constexpr int VERSION_OFFSET = 4;
+    file_bytes mesh = WriteV2Model(BoxMesh({0, 0, 0}, {8, 8, 8}), {});
+    PatchInt32(mesh, VERSION_OFFSET, 7);
+    folder.Write("progs/bad.md2", mesh);
+    map_source level = map;
+    level.Entity("needs_mesh", {0, 0, 64});
+    folder.Write("maps/other.bsp", BuildMap(level).bsp);
+
+    Join("victim");
+    TakeOutput();
+    // Unlike `map`, a change of level keeps the players, who wait for the next.
+    EXPECT_EQ(ErrorOf([&] { Run("changelevel other"); }),
+              "Host_Error: progs/bad.md2 has wrong version number (7 should be 8)\n");
+    EXPECT_FALSE(sv.active);
+    // The farewell was sent, though a client in the test's own thread cannot acknowledge it.
+    EXPECT_TRUE(Contains(TakeOutput(), "NET_SendToAll failed for 1 clients"));
+    for (const client_t& client : sv_persistent.Clients())
+        EXPECT_FALSE(client.active);
 }
 
 }  // namespace

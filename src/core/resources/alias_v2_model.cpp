@@ -24,26 +24,26 @@ struct file_header {
 void CheckCounts(const char* name, const file_header& header)
 {
     if (header.triangle_count < 1 || header.triangle_count > MAX_TRIANGLES)
-        Sys_Error("%s has invalid number of triangles: %i", name, header.triangle_count);
+        Host_Error("%s has invalid number of triangles: %i", name, header.triangle_count);
     if (header.vertex_count < 1 || header.vertex_count > MAX_VERTICES)
-        Sys_Error("%s has invalid number of vertices: %i", name, header.vertex_count);
+        Host_Error("%s has invalid number of vertices: %i", name, header.vertex_count);
     if (header.frame_count < 1 || header.frame_count > MAX_FRAMES)
-        Sys_Error("%s has invalid number of frames: %i", name, header.frame_count);
+        Host_Error("%s has invalid number of frames: %i", name, header.frame_count);
     if (header.skin_count < 0 || header.skin_count > MAX_V2_SKINS)
-        Sys_Error("%s has invalid number of skins: %i", name, header.skin_count);
+        Host_Error("%s has invalid number of skins: %i", name, header.skin_count);
 }
 
 file_header ReadHeader(const char* name, byte_reader in)
 {
     in.Int32();  // the magic
     if (const int version = in.Int32(); version != V2_VERSION)
-        Sys_Error("%s has wrong version number (%i should be %i)", name, version, V2_VERSION);
+        Host_Error("%s has wrong version number (%i should be %i)", name, version, V2_VERSION);
 
     const auto header = Mesh_ReadWords<file_header>(in);
     for (const int offset : {header.skins_offset, header.coordinates_offset, header.triangles_offset,
                              header.frames_offset, header.commands_offset}) {
         if (offset < 1 || offset >= header.end_offset || header.end_offset >= FILE_SIZE_LIMIT)
-            Sys_Error("%s is not a valid model", name);
+            Host_Error("%s is not a valid model", name);
     }
     CheckCounts(name, header);
     return header;
@@ -67,7 +67,7 @@ void CheckTriangles(const char* name, const file_header& header, byte_reader in)
     for (int triangle = 0; triangle < header.triangle_count; triangle++) {
         for (const int limit : {header.vertex_count, header.coordinate_count}) {
             if (std::max({in.Uint16(), in.Uint16(), in.Uint16()}) >= limit)
-                Sys_Error("%s has invalid vertex indices", name);
+                Host_Error("%s has invalid vertex indices", name);
         }
     }
 }

@@ -201,7 +201,7 @@ model_t* Mod_LoadModel(model_t* model, bool crash)
     const std::optional<std::vector<byte>> file = ReadModelFile(*model);
     if (!file) {
         if (crash)
-            Sys_Error("Mod_NumForName: %s not found", model->name);
+            Host_Error("Mod_NumForName: %s not found", model->name);
         return nullptr;
     }
     try {

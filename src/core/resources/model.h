@@ -143,8 +143,8 @@ model_t* Mod_FindOrAddName(std::string_view name);
 // Keeps a loaded mesh from being the next to be evicted.
 void Mod_TouchCached(std::string_view name);
 
-// A missing file is fatal when `crash` is set and otherwise gives null. A map of an unknown version is reported and
-// gives null. A damaged file ends in Host_Error or Sys_Error and leaves the model unloaded.
+// A missing file ends the game when `crash` is set and otherwise gives null. A map of an unknown version is reported
+// and gives null. A damaged file ends the game with a message that names it, and leaves the model unloaded.
 model_t* Mod_LoadModel(model_t* model, bool crash);
 model_t* Mod_LoadByName(std::string_view name, bool crash);
 

@@ -74,7 +74,7 @@ void Mod_LoadSpriteModel(model_t& model, byte_span file)
     byte_reader in(file);
     in.Int32();  // the magic
     if (const int version = in.Int32(); version != SPRITE_VERSION)
-        Sys_Error("%s has wrong version number (%i should be %i)", model.name, version, SPRITE_VERSION);
+        Host_Error("%s has wrong version number (%i should be %i)", model.name, version, SPRITE_VERSION);
 
     sprite_header_t& sprite = *Hunk_AllocRecord<sprite_header_t>(COM_FileBase(model.name));
     sprite.type = in.Int32();

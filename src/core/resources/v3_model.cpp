@@ -84,7 +84,9 @@ loaded_surface ReadSurface(byte_reader& in, int frame_count)
     in.Int32();  // the magic
     loaded_surface surface{.name = std::string(in.FixedString(NAME_SIZE))};
     const auto header = Mesh_ReadWords<surface_header>(in);
-    // A surface's name may be empty, so the message names the file as every other defect of it does.
+    // A surface's name may be empty; the sentence then ends where it would stand, and the file is named all the same.
+    if (header.shader_count != 1 && surface.name.empty())
+        Damaged("Unexpected number of skins (%i)", header.shader_count);
     if (header.shader_count != 1)
         Damaged("Unexpected number of skins (%i) in %s", header.shader_count, surface.name.c_str());
     if (header.frame_count < frame_count)

@@ -9,11 +9,17 @@
 #include "core/error.h"
 #include "core/filesystem.h"
 #include "core/hunk.h"
+#include "core/text.h"
 #include "server/vm/instructions.h"
 
 std::uint16_t progs_file_crc;
 
 namespace {
+
+// A file of another version or layout, which the engine can read but not run. It ends the game.
+struct refused_file : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
 
 // As many as a definition can name.
 constexpr int MAX_GLOBAL_WORDS = 65536;
@@ -71,7 +77,8 @@ std::vector<Record> ReadTable(const byte_reader& file, int offset, int count, Re
 void CheckVersionAndLayout(const char* path, const progs_header_t& header, int file_size, int expected_crc)
 {
     if (header.version != PROGS_VERSION)
-        Sys_Error("%s has wrong version number (%i should be %i)", path, header.version, PROGS_VERSION);
+        throw refused_file(
+            COM_Format("%s has wrong version number (%i should be %i)", path, header.version, PROGS_VERSION));
 
     if (header.crc == expected_crc) {
         Con_Printf(" *Loaded %s occupy %iK.\n", path, file_size / 1024);
@@ -80,7 +87,7 @@ void CheckVersionAndLayout(const char* path, const progs_header_t& header, int f
     } else if (header.crc == PROGS_CRC_ENHANCED) {
         Con_Printf("Enhanced Vantorel Mod found. CRC is %i.\n", header.crc);
     } else {
-        Sys_Error("Unknowm mod.");
+        throw refused_file(COM_Format("%s: Unknowm mod.", path));
     }
 }
 
@@ -178,7 +185,7 @@ void ReadProgset(progset_t& progset, const char* path, byte_span image, int expe
 
     for (const progs_def_t& field : progset.field_defs)
         if (field.type & DEF_SAVEGLOBAL)
-            Sys_Error("PR_LoadProgset: pr_fielddefs[i].type & DEF_SAVEGLOBAL");
+            throw refused_file(COM_Format("%s: PR_LoadProgset: pr_fielddefs[i].type & DEF_SAVEGLOBAL", path));
     CheckDefinitions(progset, progset.global_defs, header.global_count);
     CheckDefinitions(progset, progset.field_defs, header.entity_field_count);
     CheckFunctions(progset, header.global_count);
@@ -201,12 +208,18 @@ int PR_LoadProgset(const char* path, progset_t& progset, int expected_crc)
         return 0;
     }
 
+    const auto leave_empty = [&] {
+        PR_ClearProgset(progset);
+        Hunk_FreeToLowMark(mark);
+    };
     try {
         ReadProgset(progset, path, *image, expected_crc);
     } catch (const damaged_data& damage) {
         Con_Printf("%s is damaged: %s\n", path, damage.what());
-        PR_ClearProgset(progset);
-        Hunk_FreeToLowMark(mark);
+        leave_empty();
+    } catch (const refused_file& refusal) {
+        leave_empty();
+        Host_Error("%s", refusal.what());
     } catch (const fatal_error&) {
         PR_ClearProgset(progset);
         throw;

@@ -108,7 +108,7 @@ void PR_LoadGameLogic()
     if (!PR_LoadProgset("svhud.dat", server_hud_progset))
         Con_DPrintf("Can't load svhud.dat file!\n");
     if (!PR_LoadProgset("progs.dat", pr_main_progset))
-        Sys_Error("PR_LoadProgset: couldn't load progs.dat");
+        Host_Error("PR_LoadProgset: couldn't load progs.dat");
     PR_FindExtensionFields();
 }
 

@@ -51,7 +51,8 @@ extern std::uint16_t progs_file_crc;
 void PR_Setup();
 
 // Loads a file into the hunk and makes it current. Returns the size of an entity under it; 0, after a message, when it
-// is missing or damaged, and the progset is then empty. A wrong version or an unknown layout is fatal.
+// is missing or damaged, and the progset is then empty. A file of another version or layout is left out too, and
+// ends the game, naming the file.
 int PR_LoadProgset(const char* path, progset_t& progset, int expected_crc = PROGS_CRC_STANDARD);
 
 // Returns the size of an entity under it; 0 for an empty progset, which does not become current.
@@ -67,7 +68,7 @@ int PR_SwitchProgset(progset_t& progset);
 
 void PR_ClearProgset(progset_t& progset);
 
-// Loads the server's files for a new level and leaves progs.dat current.
+// Loads the server's files for a new level and leaves progs.dat current. Without a usable progs.dat the game ends.
 void PR_LoadGameLogic();
 
 // Forgets the server's files and its entities. To be called whenever level memory is released.

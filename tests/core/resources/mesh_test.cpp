@@ -149,11 +149,14 @@ TEST_F(Models, SpriteLayout)
     EXPECT_EQ(std::tuple(picture.left, picture.right, picture.up, picture.down), std::tuple(-4, -1, 5, 3));
 }
 
-TEST_F(Models, ADamagedFileIsNamedAndLeavesTheModelUnloaded)
+// On purpose, every damaged mesh or sprite ends only the game and names its file; the second-generation checks, the
+// sprite's version and the first generation's skin count used to end the program, the last without naming the file.
+TEST_F(Models, ADamagedFileIsNamedEndsOnlyTheGameAndLeavesTheModelUnloaded)
 {
     const file_bytes first = HandMadeMesh();
     const file_bytes second = WriteV2Model(BOX, {});
     const file_bytes third = WriteV3Model({{"side", "", BOX}});
+    const file_bytes unnamed = WriteV3Model({{"", "", BOX}});
     const file_bytes sprite = WriteSprite({{{2, 2}, {2, 2}}});
     const auto word = [](const file_bytes& file, int offset) { return file[offset] | file[offset + 1] << 8; };
     const int surface = word(third, 100);
@@ -164,20 +167,31 @@ TEST_F(Models, ADamagedFileIsNamedAndLeavesTheModelUnloaded)
         const char* message;
     } cases[] = {
         {first, 4, 7, "bad has wrong version number (7 should be 6)"},
-        {first, 48, 0, "Invalid # of skins: 0"},
+        {first, 48, 0, "bad is damaged: Mod_LoadAliasModel: Invalid # of skins: 0\n"},
+        {first, 48, 1025, "bad is damaged: Mod_LoadAliasModel: Invalid # of skins: 1025\n"},
         {first, 52, 1 << 30, "bad is damaged"},
         {first, 68, 2048, "model bad has an invalid VALUE (2048 exceeds 1 - 2048)"},
         {first, 144, 3, "bad is damaged: there is no vertex 3"},
         {first, 192, 0, "bad is damaged: a group has 0 members"},
         {second, 4, 7, "bad has wrong version number (7 should be 8)"},
+        {second, 32, 0, "bad has invalid number of triangles: 0"},
+        {second, 32, 4097, "bad has invalid number of triangles: 4097"},
+        {second, 24, 0, "bad has invalid number of vertices: 0"},
         {second, 24, 2049, "bad has invalid number of vertices: 2049"},
+        {second, 40, 1025, "bad has invalid number of frames: 1025"},
+        {second, 20, -1, "bad has invalid number of skins: -1"},
+        {second, 20, 33, "bad has invalid number of skins: 33"},
         {second, 56, 1 << 20, "bad is not a valid model"},
+        {second, 64, 1 << 30, "bad is not a valid model"},
         {second, word(second, 52), 999, "bad has invalid vertex indices"},
+        {second, word(second, 52) + 6, 999, "bad has invalid vertex indices"},
         {second, word(second, 60) + 12, -1, "bad is damaged: there is no vertex -1"},
         {third, 76, 2, "bad is damaged: surface side has 1 of its 2 frames"},
-        {third, surface + 76, 2, "bad is damaged: Unexpected number of skins (2) in side"},
+        {third, surface + 76, 2, "bad is damaged: Unexpected number of skins (2) in side\n"},
+        {unnamed, surface + 76, 0, "bad is damaged: Unexpected number of skins (0)\n"},
         {third, surface + 104, 0, "bad is damaged"},
         {third, surface + word(third, surface + 88), 999, "surface side has no vertex 999"},
+        {sprite, 4, 2, "bad has wrong version number (2 should be 1)"},
         {sprite, 24, 0, "Invalid # of frames: 0"},
         {sprite, 24, 1 << 30, "bad is damaged"},
         {sprite, 44, 0, "Mod_LoadSpriteGroup: interval<=0"},
@@ -185,7 +199,10 @@ TEST_F(Models, ADamagedFileIsNamedAndLeavesTheModelUnloaded)
     for (const auto& damage : cases) {
         file_bytes file = damage.file;
         PatchInt32(file, damage.offset, damage.value);
-        EXPECT_TRUE(Contains(ErrorOf([&] { Load("bad", file); }), damage.message));
+        // Without a player's side, the game's end stops the server, saying that a Host_Error did.
+        const std::string error = ErrorOf([&] { Load("bad", file); });
+        EXPECT_TRUE(error.starts_with("Host_Error: ")) << error;
+        EXPECT_TRUE(Contains(error, damage.message));
         // On purpose, a model whose load ended in an error is not left marked as loaded, or it was used half-built.
         EXPECT_TRUE(Mod_FindOrAddName("bad")->needload) << damage.message;
     }
@@ -203,7 +220,9 @@ TEST_F(Models, TheRegistryReadsAgainOnlyWhatALevelTookWithIt)
     Mod_MarkAllForReload();
     EXPECT_EQ(Mod_LoadByName("progs/a.mdl", false), mesh);
     EXPECT_FALSE(Mod_LoadByName("progs/a.spr", false));
-    EXPECT_EQ(ErrorOf([] { Mod_LoadByName("progs/a.spr", true); }), "Mod_NumForName: progs/a.spr not found");
+    // Deliberately, a file that the game lacks ends only the game even where the caller cannot do without it.
+    EXPECT_EQ(ErrorOf([] { Mod_LoadByName("progs/a.spr", true); }),
+              "Host_Error: Mod_NumForName: progs/a.spr not found\n");
 }
 
 TEST_F(Models, SomeNamesSayWhereTheModelComesFrom)

@@ -37,18 +37,28 @@ TEST_F(Progsets, VersionAndLayoutDecideWhetherAFileLoads)
     image.crc = PROGS_CRC_ENHANCED;
     EXPECT_GT(Load(image.FileBytes()), 0);
     EXPECT_EQ(TakeOutput(), "Enhanced Vantorel Mod found. CRC is 65093.\n");
+}
 
-    const auto error = [&] { return ErrorOf([&] { Load(image.FileBytes()); }); };
-    image.field_defs[1].type |= DEF_SAVEGLOBAL;
-    EXPECT_EQ(error(), "PR_LoadProgset: pr_fielddefs[i].type & DEF_SAVEGLOBAL");
-    EXPECT_FALSE(extra.IsLoaded());
-    image.crc = 12345;
-    EXPECT_EQ(error(), "Unknowm mod.");
-    image.version = 7;
-    EXPECT_EQ(error(), "extra.dat has wrong version number (7 should be 6)");
+// On purpose, a file of another version or layout ends only the game and is named; each used to end the program.
+// Without a player's side, the game's end stops the server, saying that a Host_Error did.
+TEST_F(Progsets, AFileOfAnotherVersionOrLayoutEndsOnlyTheGameAndIsLeftOut)
+{
+    Start("");
+    const std::pair<void (*)(progs_image&), const char*> refusals[] = {
+        {[](progs_image& image) { image.version = 7; }, "extra.dat has wrong version number (7 should be 6)"},
+        {[](progs_image& image) { image.crc = 12345; }, "extra.dat: Unknowm mod."},
+        {[](progs_image& image) { image.field_defs[1].type |= DEF_SAVEGLOBAL; },
+         "extra.dat: PR_LoadProgset: pr_fielddefs[i].type & DEF_SAVEGLOBAL"},
+    };
+    for (const auto& [change, message] : refusals) {
+        progs_image image = Compile("");
+        change(image);
+        EXPECT_EQ(ErrorOf([&] { Load(image.FileBytes()); }), "Host_Error: " + std::string(message) + "\n");
+        EXPECT_FALSE(extra.IsLoaded()) << message;
+    }
 
     folder.Remove("progs.dat");
-    EXPECT_EQ(ErrorOf(PR_LoadGameLogic), "PR_LoadProgset: couldn't load progs.dat");
+    EXPECT_EQ(ErrorOf(PR_LoadGameLogic), "Host_Error: PR_LoadProgset: couldn't load progs.dat\n");
     EXPECT_TRUE(Contains(TakeOutput(), "Can't load progs.dat gamelogic\n"));
 }
 
