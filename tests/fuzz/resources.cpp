@@ -51,8 +51,6 @@ void Survey(const model_t& map)
 
 void PlayMap(test_engine& engine, byte_span input)
 {
-    // The file may begin with the magic of another kind of model, whose loader may end the program, naming the file.
-    constexpr std::string_view ACCEPTED[] = {"input.bsp"};
     engine.folder.Write("maps/input.bsp", input);
     Attempt(
         [] {
@@ -64,8 +62,7 @@ void PlayMap(test_engine& engine, byte_span input)
                 cl.viewangles = {static_cast<float>(frame % 2 * 60 - 30), static_cast<float>(frame * 120), 0};
                 RunFrames(1);
             }
-        },
-        ACCEPTED);
+        });
     ResetGame(engine);
     ForgetMesh("maps/input.bsp");
 }
