@@ -199,9 +199,10 @@ model_t* Mod_LoadModel(model_t* model, bool crash)
 
     model->built_in = std::string_view(model->name).starts_with("progs/fx_");
     const std::optional<std::vector<byte>> file = ReadModelFile(*model);
+    // The file comes with the game, and a game folder, a map's pack or a server may lack it, or it has gone since.
     if (!file) {
         if (crash)
-            Sys_Error("Mod_NumForName: %s not found", model->name);
+            Host_Error("Mod_NumForName: %s not found", model->name);
         return nullptr;
     }
     try {

@@ -143,12 +143,13 @@ model_t* Mod_FindOrAddName(std::string_view name);
 // Keeps a loaded mesh from being the next to be evicted.
 void Mod_TouchCached(std::string_view name);
 
-// A missing file is fatal when `crash` is set and otherwise gives null. A map of an unknown version is reported and
-// gives null. A damaged file ends in Host_Error or Sys_Error and leaves the model unloaded.
+// A missing file ends the game when `crash` is set and otherwise gives null. A map of an unknown version is reported
+// and gives null. A damaged file ends in Host_Error or Sys_Error and leaves the model unloaded.
 model_t* Mod_LoadModel(model_t* model, bool crash);
 model_t* Mod_LoadByName(std::string_view name, bool crash);
 
-// A mesh's cached block, loaded again when it was evicted. Valid until the next hunk or cache allocation.
+// A mesh's cached block, loaded again when it was evicted; a file that has gone meanwhile ends the game. Valid until
+// the next hunk or cache allocation.
 void* Mod_Extradata(model_t* model);
 
 // Forgets all that models keep on the level's hunk. Call it before that is released.

@@ -2,8 +2,10 @@
 #include "sample/writers/map.h"
 
 #include "core/filesystem.h"
+#include "core/resources/mesh.h"
 #include "core/resources/terrain.h"
 #include "core/resources/texture.h"
+#include "sample/writers/models.h"
 #include "tests/support/engine_test.h"
 
 namespace {
@@ -211,6 +213,26 @@ TEST_F(Maps, AnEmbeddedPackShadowsFilesUntilTheLevelEnds)
     // failed spawn too; it used to keep shadowing the game's files.
     Host_ClearMemory();
     EXPECT_EQ(COM_LoadTextFile("note.txt"), "outside");
+}
+
+// Deliberately, a mesh that came from a map's pack and is evicted after that level has gone ends the game, naming its
+// file; that used to end the program.
+TEST_F(Maps, AMeshFromAMapsPackThatIsEvictedLaterEndsTheGame)
+{
+    const file_bytes mesh = WriteAliasModel(BoxMesh({-8, -8, -8}, {8, 8, 8}), {{indexed_image(8, 8, 20)}});
+    map_source source{.embedded_pack = {{"progs/packed.mdl", mesh}}};
+    StartDedicated();
+    Load(BuildMap(source.Room({0, 0, 0}, {64, 64, 64})).bsp);
+    model_t* packed = Mod_LoadByName("progs/packed.mdl", true);
+    Host_ClearMemory();
+    EXPECT_EQ(Mod_LoadByName("progs/packed.mdl", false), packed) << "still in the cache";
+    const int vertex_count = Mod_AliasData(packed).vertex_count;
+
+    Run("flush");
+    EXPECT_TRUE(
+        Contains(ErrorOf([&] { Mod_AliasData(packed); }), "Host_Error: Mod_NumForName: progs/packed.mdl not found"));
+    folder.Write("progs/packed.mdl", mesh);
+    EXPECT_EQ(Mod_AliasData(packed).vertex_count, vertex_count);
 }
 
 TEST_F(Maps, EveryIndexIsChecked)

@@ -203,7 +203,9 @@ TEST_F(Models, TheRegistryReadsAgainOnlyWhatALevelTookWithIt)
     Mod_MarkAllForReload();
     EXPECT_EQ(Mod_LoadByName("progs/a.mdl", false), mesh);
     EXPECT_FALSE(Mod_LoadByName("progs/a.spr", false));
-    EXPECT_EQ(ErrorOf([] { Mod_LoadByName("progs/a.spr", true); }), "Mod_NumForName: progs/a.spr not found");
+    // On purpose, a file that a caller cannot do without ends the game, not the program.
+    EXPECT_TRUE(Contains(ErrorOf([] { Mod_LoadByName("progs/a.spr", true); }),
+                         "Host_Error: Mod_NumForName: progs/a.spr not found"));
 }
 
 TEST_F(Models, SomeNamesSayWhereTheModelComesFrom)
