@@ -1,4 +1,4 @@
-// Console scripts, run by a client with or without a level. None may end more than the game: no fatal error is accepted.
+// Console scripts, run by a client with or without a level. None may end more than the game: no fatal error passes.
 
 #include <algorithm>
 
