@@ -235,6 +235,21 @@ TEST_F(Maps, AMeshFromAMapsPackThatIsEvictedLaterEndsTheGame)
     EXPECT_EQ(Mod_AliasData(packed).vertex_count, vertex_count);
 }
 
+// Deliberately, a map whose inline models do not fit in the table ends the game; that used to end the program.
+TEST_F(Maps, AMapWithMoreInlineModelsThanTheTableHoldsEndsTheGame)
+{
+    StartDedicated();
+    tiny_map crowded;
+    for (int submodel = 0; submodel < MAX_MOD_KNOWN; submodel++)
+        crowded.lumps[MODELS].Zeros(36).Int32(1).Int32(1).Int32(1).Int32(1).Zeros(12);
+    EXPECT_TRUE(Contains(ErrorOf([&] { Load(crowded.File()); }), "Host_Error: mod_numknown == MAX_MOD_KNOWN"));
+    EXPECT_TRUE(Mod_FindOrAddName("maps/tiny.bsp")->needload);
+
+    EXPECT_EQ(Load(tiny_map().File())->submodels.size(), 2);
+    EXPECT_FALSE(Mod_FindOrAddName("*1")->needload);
+    EXPECT_TRUE(Mod_FindOrAddName("*2")->needload) << "the crowded map's are gone with its level";
+}
+
 TEST_F(Maps, EveryIndexIsChecked)
 {
     StartDedicated();
