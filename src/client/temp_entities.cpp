@@ -304,7 +304,7 @@ void CL_InitTempEffects()
         .sparks = {S_PrecacheSound("spark1.wav"), S_PrecacheSound("spark2.wav"), S_PrecacheSound("spark3.wav"),
                    S_PrecacheSound("spark4.wav")},
     };
-    // A game that lacks one hears of it when a beam needs it, as that ends only the game.
+    // A game without one still starts; the beam that needs it ends the game and names the file.
     for (const beam_row& beam : BEAMS) {
         if (beam.preloaded)
             Mod_LoadByName(beam.model, false);
