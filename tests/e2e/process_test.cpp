@@ -219,4 +219,17 @@ TEST_F(Process, AClientSavesItsSettingsUnlessItsStartFailed)
     EXPECT_EQ(folder.Read("config.cfg"), config);
 }
 
+// Deliberately, a game without the bolt models still starts a client, which loads them in advance; that used to end
+// the program.
+TEST_F(Process, AClientStartsWithoutTheModelsThatItLoadsInAdvance)
+{
+    folder.Remove("gfx.wad");
+    folder.AddSampleGame();
+    folder.Remove("progs/bolt.mdl");
+    engine_process client(folder, {"-window", "-nolan"});
+    client.WaitFor("ready");
+    client.Signal(SIGTERM);
+    EXPECT_EQ(client.WaitForExit(), 0);
+}
+
 }  // namespace

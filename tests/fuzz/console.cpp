@@ -1,4 +1,4 @@
-// Console scripts, run by a client with or without a level.
+// Console scripts, run by a client with or without a level. None may end more than the game: no fatal error passes.
 
 #include <algorithm>
 
@@ -7,8 +7,6 @@
 #include "tests/fuzz/harness.h"
 
 namespace {
-
-constexpr std::string_view ACCEPTED[] = {"Mod_NumForName:"};
 
 // They draw hundreds of views and take no arguments.
 constexpr std::string_view SLOW_COMMANDS[] = {"timerefresh", "matrix_effect"};
@@ -46,12 +44,10 @@ void RunScript(test_engine& engine, byte_span input)
     engine.folder.Write("input.cfg", input);
     if (AsText(input).starts_with(IN_A_LEVEL))
         EnterRoom();
-    Attempt(
-        [] {
-            Cbuf_AddText("exec input.cfg\n");
-            RunFrames(4);
-        },
-        ACCEPTED);
+    Attempt([] {
+        Cbuf_AddText("exec input.cfg\n");
+        RunFrames(4);
+    });
     ResetGame(engine);
     RunCommands("unbindall");
 }

@@ -2,6 +2,7 @@
 
 #include "client/state.h"
 #include "core/command.h"
+#include "core/resources/model.h"
 #include "host/host.h"
 #include "server/server.h"
 #include "tests/support/engine_test.h"
@@ -71,6 +72,29 @@ TEST_F(Host, AnErrorOnAClientEndsTheGameAndNothingElse)
 
     EXPECT_TRUE(Contains(RunFrames(1), "survived"));
     EnterMap("start");
+}
+
+// Deliberately, a mesh that was evicted and whose file has gone since ends the game and names the file; that used to
+// end the program.
+TEST_F(Host, AMeshWhoseFileHasGoneEndsTheGameWhenItIsDrawnAgain)
+{
+    StartClient();
+    EnterMap("start");
+    RunFrames(1);
+    const model_t* weapon = cl.viewent.model;
+    ASSERT_TRUE(weapon && weapon->type == model_type::alias);
+    const std::string name = weapon->name;
+
+    folder.Remove(name);
+    Run("flush");
+    EXPECT_TRUE(Contains(RunFrames(1), "Host_Error: Mod_NumForName: " + name + " not found\n"));
+    EXPECT_FALSE(sv.active);
+    EXPECT_EQ(cls.state, connection_state::disconnected);
+
+    folder.AddSampleGame();
+    EnterMap("start");
+    RunFrames(1);
+    EXPECT_EQ(cl.viewent.model, weapon);
 }
 
 }  // namespace

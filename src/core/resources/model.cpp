@@ -61,15 +61,19 @@ void Unload(model_t& model)
         Cache_Free(model.cache);
 }
 
-// A server chooses the names, so once the table is full it gives up those of earlier levels.
-known_model& BlankRecord()
+// A server chooses the names, so once the table is full it gives up those of earlier levels. What is left full is
+// the start-up's own doing, or the level's: a map with thousands of inline models or a server that names as many.
+known_model& BlankRecord(std::string_view name)
 {
     if (known_models.size() < MAX_MOD_KNOWN)
         return known_models.emplace_back();
     const auto stale = std::ranges::find_if(
         known_models, [](const known_model& model) { return model.level != START_UP && model.level != current_level; });
-    if (stale == known_models.end())
+    if (stale == known_models.end() && !host_state.host_initialized)
         Sys_Error("mod_numknown == MAX_MOD_KNOWN");
+    if (stale == known_models.end())
+        Host_Error("mod_numknown == MAX_MOD_KNOWN: there is no room for %.*s", static_cast<int>(name.size()),
+                   name.data());
     Unload(*stale);
     return *stale = {};
 }
@@ -177,7 +181,7 @@ model_t* Mod_FindOrAddName(std::string_view name)
             model.level = current_level;
         return &model;
     }
-    known_model& added = BlankRecord();
+    known_model& added = BlankRecord(name);
     added.level = host_state.host_initialized ? current_level : START_UP;
     COM_StrCopy(added.name, name);
     return &added;
@@ -199,6 +203,7 @@ model_t* Mod_LoadModel(model_t* model, bool crash)
 
     model->built_in = std::string_view(model->name).starts_with("progs/fx_");
     const std::optional<std::vector<byte>> file = ReadModelFile(*model);
+    // The file comes with the game, and a game folder, a map's pack or a server may lack it, or it has gone since.
     if (!file) {
         if (crash)
             Host_Error("Mod_NumForName: %s not found", model->name);

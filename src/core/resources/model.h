@@ -148,7 +148,8 @@ void Mod_TouchCached(std::string_view name);
 model_t* Mod_LoadModel(model_t* model, bool crash);
 model_t* Mod_LoadByName(std::string_view name, bool crash);
 
-// A mesh's cached block, loaded again when it was evicted. Valid until the next hunk or cache allocation.
+// A mesh's cached block, loaded again when it was evicted; a file that has gone meanwhile ends the game. Valid until
+// the next hunk or cache allocation.
 void* Mod_Extradata(model_t* model);
 
 // Forgets all that models keep on the level's hunk. Call it before that is released.

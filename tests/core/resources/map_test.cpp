@@ -4,8 +4,10 @@
 #include <cstring>
 
 #include "core/filesystem.h"
+#include "core/resources/mesh.h"
 #include "core/resources/terrain.h"
 #include "core/resources/texture.h"
+#include "sample/writers/models.h"
 #include "tests/support/engine_test.h"
 
 namespace {
@@ -212,6 +214,41 @@ TEST_F(Maps, AnEmbeddedPackShadowsFilesUntilTheLevelEnds)
     // failed spawn too; it used to keep shadowing the game's files.
     Host_ClearMemory();
     EXPECT_EQ(COM_LoadTextFile("note.txt"), "outside");
+}
+
+// Deliberately, a mesh that came from a map's pack and is evicted after that level has gone ends the game, naming its
+// file; that used to end the program.
+TEST_F(Maps, AMeshFromAMapsPackThatIsEvictedLaterEndsTheGame)
+{
+    const file_bytes mesh = WriteAliasModel(BoxMesh({-8, -8, -8}, {8, 8, 8}), {{indexed_image(8, 8, 20)}});
+    map_source source{.embedded_pack = {{"progs/packed.mdl", mesh}}};
+    StartDedicated();
+    Load(BuildMap(source.Room({0, 0, 0}, {64, 64, 64})).bsp);
+    model_t* packed = Mod_LoadByName("progs/packed.mdl", true);
+    Host_ClearMemory();
+    EXPECT_EQ(Mod_LoadByName("progs/packed.mdl", false), packed) << "still in the cache";
+    const int vertex_count = Mod_AliasData(packed).vertex_count;
+
+    Run("flush");
+    EXPECT_TRUE(
+        Contains(ErrorOf([&] { Mod_AliasData(packed); }), "Host_Error: Mod_NumForName: progs/packed.mdl not found"));
+    folder.Write("progs/packed.mdl", mesh);
+    EXPECT_EQ(Mod_AliasData(packed).vertex_count, vertex_count);
+}
+
+// Deliberately, a map whose inline models do not fit in the table ends the game; that used to end the program.
+TEST_F(Maps, AMapWithMoreInlineModelsThanTheTableHoldsEndsTheGame)
+{
+    StartDedicated();
+    tiny_map crowded;
+    for (int submodel = 0; submodel < MAX_MOD_KNOWN; submodel++)
+        crowded.lumps[MODELS].Zeros(36).Int32(1).Int32(1).Int32(1).Int32(1).Zeros(12);
+    EXPECT_TRUE(Contains(ErrorOf([&] { Load(crowded.File()); }), "Host_Error: mod_numknown == MAX_MOD_KNOWN"));
+    EXPECT_TRUE(Mod_FindOrAddName("maps/tiny.bsp")->needload);
+
+    EXPECT_EQ(Load(tiny_map().File())->submodels.size(), 2);
+    EXPECT_FALSE(Mod_FindOrAddName("*1")->needload);
+    EXPECT_TRUE(Mod_FindOrAddName("*2")->needload) << "the crowded map's are gone with its level";
 }
 
 TEST_F(Maps, EveryIndexIsChecked)

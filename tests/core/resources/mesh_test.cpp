@@ -247,7 +247,12 @@ TEST_F(Models, TheTableHasALimitThatEarlierLevelsDoNotCountTowards)
     for (int index = 1; index < MAX_MOD_KNOWN; index++)
         Mod_FindOrAddName(std::to_string(index));
     EXPECT_STREQ(Mod_FindOrAddName("")->name, "");
+    // On purpose, a level that names too many ends only the game; that used to end the program.
+    EXPECT_TRUE(Contains(ErrorOf([] { Mod_FindOrAddName("more"); }),
+                         "Host_Error: mod_numknown == MAX_MOD_KNOWN: there is no room for more"));
+    host_state.host_initialized = false;
     EXPECT_EQ(ErrorOf([] { Mod_FindOrAddName("more"); }), "mod_numknown == MAX_MOD_KNOWN");
+    host_state.host_initialized = true;
 
     Mod_MarkAllForReload();
     const model_t* needed_again = Mod_FindOrAddName("1");
