@@ -304,10 +304,10 @@ void CL_InitTempEffects()
         .sparks = {S_PrecacheSound("spark1.wav"), S_PrecacheSound("spark2.wav"), S_PrecacheSound("spark3.wav"),
                    S_PrecacheSound("spark4.wav")},
     };
-    // A game without one still starts; the beam that needs it ends the game and names the file.
+    // A game without one, or with a damaged one, still starts; the beam that needs it ends the game and names the file.
     for (const beam_row& beam : BEAMS) {
         if (beam.preloaded)
-            Mod_LoadByName(beam.model, false);
+            Mod_LoadOrLeaveOut(beam.model);
     }
 }
 

@@ -9,6 +9,7 @@
 #include <csignal>
 #include <cstring>
 #include <fstream>
+#include <optional>
 
 #include "sample/writers/archives.h"
 #include "tests/support/engine_process.h"
@@ -219,17 +220,35 @@ TEST_F(Process, AClientSavesItsSettingsUnlessItsStartFailed)
     EXPECT_EQ(folder.Read("config.cfg"), config);
 }
 
-// Deliberately, a game without the bolt models still starts a client, which loads them in advance; that used to end
-// the program.
+// Deliberately, a game without the models that a client loads in advance, or with damaged ones, still starts a client;
+// that used to end the program.
 TEST_F(Process, AClientStartsWithoutTheModelsThatItLoadsInAdvance)
 {
+    constexpr std::string_view OF_ANOTHER_VERSION("KOPO\x07\0\0\0", 8);
+    const struct {
+        const char* file;
+        std::optional<std::string_view> contents;
+    } CASES[] = {
+        {"progs/bolt.mdl", std::nullopt},
+        {"progs/bolt.mdl", OF_ANOTHER_VERSION},
+        {"textures/grass.mdl", OF_ANOTHER_VERSION},
+    };
     folder.Remove("gfx.wad");
     folder.AddSampleGame();
-    folder.Remove("progs/bolt.mdl");
-    engine_process client(folder, {"-window", "-nolan"});
-    client.WaitFor("ready");
-    client.Signal(SIGTERM);
-    EXPECT_EQ(client.WaitForExit(), 0);
+    const std::string bolt = folder.Read("progs/bolt.mdl");
+    for (const auto& [file, contents] : CASES) {
+        if (contents)
+            folder.Write(file, *contents);
+        else
+            folder.Remove(file);
+        folder.ClearLog();
+        engine_process client(folder, {"-window", "-nolan"});
+        client.WaitFor("ready");
+        client.Signal(SIGTERM);
+        EXPECT_EQ(client.WaitForExit(), 0) << file;
+        folder.Write("progs/bolt.mdl", bolt);
+        folder.Remove("textures/grass.mdl");
+    }
 }
 
 }  // namespace

@@ -221,6 +221,15 @@ model_t* Mod_LoadByName(std::string_view name, bool crash)
     return Mod_LoadModel(Mod_FindOrAddName(name), crash);
 }
 
+model_t* Mod_LoadOrLeaveOut(std::string_view name)
+{
+    try {
+        return Mod_LoadByName(name, false);
+    } catch (const frame_abort&) {
+        return nullptr;
+    }
+}
+
 void* Mod_Extradata(model_t* model)
 {
     if (void* data = Cache_Check(model->cache))

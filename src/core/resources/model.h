@@ -148,6 +148,10 @@ void Mod_TouchCached(std::string_view name);
 model_t* Mod_LoadModel(model_t* model, bool crash);
 model_t* Mod_LoadByName(std::string_view name, bool crash);
 
+// For the start-up, when there is no game yet that an error could end: a model whose file would end one is left out,
+// after its message, and gives null.
+model_t* Mod_LoadOrLeaveOut(std::string_view name);
+
 // A mesh's cached block, loaded again when it was evicted; a file that has gone meanwhile ends the game. Valid until
 // the next hunk or cache allocation.
 void* Mod_Extradata(model_t* model);

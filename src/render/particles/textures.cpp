@@ -36,7 +36,7 @@ int ImageOr(const std::string& name, particle_shape shape, const char* built_in_
 
 model_t* LoadGrass(std::string_view name)
 {
-    model_t* model = Mod_LoadByName(name, false);
+    model_t* model = Mod_LoadOrLeaveOut(name);
     if (model)
         model->effect = model_effect::grass;
     return model;
