@@ -90,7 +90,7 @@ file_header ReadHeader(const model_t& model, byte_reader& in)
     CheckLimit(model, header.triangle_count, 0, TRIANGLE_LIMIT);
     CheckLimit(model, header.frame_count, 1, FRAME_LIMIT);
     if (header.skin_count < 1 || header.skin_count > MAX_SKINS)
-        Damaged("Mod_LoadAliasModel: Invalid # of skins: %d", header.skin_count);
+        Damaged("Mod_LoadAliasModel: Invalid # of skins: %d\n", header.skin_count);
     if (header.skin_width < 0)
         Damaged("its skins are %i wide", header.skin_width);
     if (!VectorIsFinite(header.scale * 255 + header.scale_origin))

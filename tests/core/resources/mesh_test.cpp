@@ -151,7 +151,7 @@ TEST_F(Models, SpriteLayout)
 
 // On purpose, every damaged mesh or sprite ends only the game and names its file; the second-generation checks, the
 // sprite's version and the first generation's skin count used to end the program, the last without naming the file.
-TEST_F(Models, ADamagedFileIsNamedEndsOnlyTheGameAndLeavesTheModelUnloaded)
+TEST_F(Models, ADamagedFileEndsOnlyTheGameWithItsNameAndLeavesTheModelUnloaded)
 {
     const file_bytes first = HandMadeMesh();
     const file_bytes second = WriteV2Model(BOX, {});
