@@ -52,7 +52,7 @@ bool Append(std::string_view text)
 void RemoveFront(int size)
 {
     const std::span<char> text = WaitingText();
-    size = std::min(size, command_buffer.text.cursize);
+    size = std::clamp(size, 0, command_buffer.text.cursize);
     std::copy(text.begin() + size, text.end(), text.begin());
     command_buffer.text.cursize -= size;
     command_buffer.inserted_size = std::max(command_buffer.inserted_size - size, 0);
@@ -87,10 +87,21 @@ int MeasureLine(std::span<char> text)
     return length;
 }
 
+// A line whose quotes run on past the end of an inserted text finishes that text and eats into the one around it, so
+// texts may finish out of order.
+void ForgetFinishedInsertions()
+{
+    std::erase_if(command_buffer.open,
+                  [](const insertion& text) { return text.size_behind >= command_buffer.inserted_size; });
+    if (command_buffer.open.empty())
+        command_buffer.insertions = 0;
+}
+
 // Drops the outermost alias or script that is open more than once, so that whatever called it goes on.
 void StopRunaway(const char* line)
 {
     Con_Printf("Stopped at \"%s\": an alias or script calls itself without a wait\n", line);
+    ForgetFinishedInsertions();
     auto& open = command_buffer.open;
     const auto repeated = std::find_if(open.begin(), open.end(), [&](const insertion& outer) {
         return std::count_if(open.begin(), open.end(),
@@ -102,10 +113,7 @@ void StopRunaway(const char* line)
 
 void ExecuteNextLine()
 {
-    while (!command_buffer.open.empty() && command_buffer.open.back().size_behind >= command_buffer.inserted_size)
-        command_buffer.open.pop_back();
-    if (command_buffer.open.empty())
-        command_buffer.insertions = 0;
+    ForgetFinishedInsertions();
 
     char line[MAX_TEXT_SIZE];
     const int length = MeasureLine(WaitingText());

@@ -85,6 +85,12 @@ TEST_F(Commands, WhatCallsItselfWithoutAWaitIsStopped)
     for (const std::string start : {"alias a a;a", "alias a \"a;a\";a", "exec self"})
         EXPECT_TRUE(Run(start + ";echo after").ends_with("calls itself without a wait\nafter \n")) << start;
 
+    // On purpose, a quote that runs on out of a text that calls itself is no harm: the buffer used to be read from
+    // before its start, once texts finished out of order.
+    EXPECT_EQ(Run("alias again \"again 'x\";alias outer \"again; ' ; echo tail\";outer"),
+              "Stopped at \"again 'x \": an alias or script calls itself without a wait\n");
+    EXPECT_EQ(Run("echo next"), "next \n");
+
     Run("alias tick \"inc temp1;wait;tick\";tick");
     for (int frame = 1; frame < 5000; frame++)
         Cbuf_Execute();
