@@ -52,17 +52,16 @@ void Survey(const model_t& map)
 void PlayMap(test_engine& engine, byte_span input)
 {
     engine.folder.Write("maps/input.bsp", input);
-    Attempt(
-        [] {
-            RunCommands("r_mirroralpha 0.5; gl_keeptjunctions 0; map input");
-            if (!sv.active)
-                return;
-            Survey(*sv.world_model);
-            for (int frame = 0; frame < 8 && sv.active; frame++) {
-                cl.viewangles = {static_cast<float>(frame % 2 * 60 - 30), static_cast<float>(frame * 120), 0};
-                RunFrames(1);
-            }
-        });
+    Attempt([] {
+        RunCommands("r_mirroralpha 0.5; gl_keeptjunctions 0; map input");
+        if (!sv.active)
+            return;
+        Survey(*sv.world_model);
+        for (int frame = 0; frame < 8 && sv.active; frame++) {
+            cl.viewangles = {static_cast<float>(frame % 2 * 60 - 30), static_cast<float>(frame * 120), 0};
+            RunFrames(1);
+        }
+    });
     ResetGame(engine);
     ForgetMesh("maps/input.bsp");
 }
