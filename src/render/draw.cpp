@@ -78,7 +78,7 @@ void LoadConsoleBack()
     } catch (const damaged_data& damage) {
         Sys_Error("Couldn't load gfx/conback.lmp: %s", damage.what());
     }
-    conback = {vid.width, vid.height, {.texnum = texture}, R_FindTextureScript("conback")};
+    conback = {vid.width, vid.height, {.texnum = texture}, R_FindStartUpTextureScript("conback")};
 }
 
 void LoadBackTile()

@@ -232,9 +232,11 @@ TEST_F(Process, AClientStartsWithoutTheModelsThatItLoadsInAdvance)
         {"progs/bolt.mdl", std::nullopt},
         {"progs/bolt.mdl", OF_ANOTHER_VERSION},
         {"textures/grass.mdl", OF_ANOTHER_VERSION},
+        {"progs/bad.mdl", OF_ANOTHER_VERSION},  // the console background's grass
     };
     folder.Remove("gfx.wad");
     folder.AddSampleGame();
+    folder.Write("scripts/textures.txt", "conback { grass progs/bad.mdl 1 }\n");
     const std::string bolt = folder.Read("progs/bolt.mdl");
     for (const auto& [file, contents] : CASES) {
         if (contents)
@@ -246,8 +248,12 @@ TEST_F(Process, AClientStartsWithoutTheModelsThatItLoadsInAdvance)
         client.WaitFor("ready");
         client.Signal(SIGTERM);
         EXPECT_EQ(client.WaitForExit(), 0) << file;
+        EXPECT_TRUE(!contents ||
+                    Contains(client.Output(), std::string(file) + " has wrong version number (7 should be 6)"))
+            << file;
         folder.Write("progs/bolt.mdl", bolt);
         folder.Remove("textures/grass.mdl");
+        folder.Remove("progs/bad.mdl");
     }
 }
 

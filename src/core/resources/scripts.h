@@ -80,6 +80,9 @@ void R_LoadModelScripts();
 
 // The index of the script of that name, ignoring case, after loading its images and models; 0 when there is none.
 int R_FindTextureScript(std::string_view name);
+// The same for a picture of the client's own start-up, when no game exists: a damaged model is left out after its
+// message.
+int R_FindStartUpTextureScript(std::string_view name);
 
 // Gives the model the settings of the script that bears its name, when there is one.
 void R_ApplyModelScript(model_t& model);

@@ -111,7 +111,10 @@ void LinkStages()
     }
 }
 
-void R_LoadScriptTextures(rscript_t& script)
+// Before any game exists there is no game for a damaged model to end, so it is left out after its message.
+enum class grass_loading { during_a_level, at_start_up };
+
+void R_LoadScriptTextures(rscript_t& script, grass_loading when)
 {
     if (script.image_name.empty())
         script.image_name = script.name;
@@ -120,7 +123,8 @@ void R_LoadScriptTextures(rscript_t& script)
     script.texture_number = GL_LoadImageTexture(script.image_name, false, true);
     for (script_grass& grass : script.grass) {
         if (grass.enabled) {
-            grass.model = Mod_LoadByName(grass.model_name, false);
+            grass.model = when == grass_loading::at_start_up ? Mod_LoadOrLeaveOut(grass.model_name)
+                                                             : Mod_LoadByName(grass.model_name, false);
             grass.enabled = grass.model != nullptr;
         }
     }
@@ -128,6 +132,14 @@ void R_LoadScriptTextures(rscript_t& script)
         script.detail_texture = GL_LoadImageTexture(script.detail_name, false, true);
         script.has_detail = script.detail_texture != 0;
     }
+}
+
+int FindTextureScript(std::string_view name, grass_loading when)
+{
+    const int index = IndexOf(name);
+    for (int stage = index; stage != 0; stage = texture_scripts[stage].stage)
+        R_LoadScriptTextures(texture_scripts[stage], when);
+    return index;
 }
 
 }  // namespace
@@ -154,8 +166,10 @@ void R_LoadTextureScripts()
 
 int R_FindTextureScript(std::string_view name)
 {
-    const int index = IndexOf(name);
-    for (int stage = index; stage != 0; stage = texture_scripts[stage].stage)
-        R_LoadScriptTextures(texture_scripts[stage]);
-    return index;
+    return FindTextureScript(name, grass_loading::during_a_level);
+}
+
+int R_FindStartUpTextureScript(std::string_view name)
+{
+    return FindTextureScript(name, grass_loading::at_start_up);
 }
