@@ -125,7 +125,7 @@ void Host_ShutdownServer();
 // Returns `sv` to its initial state and forgets the game logic, for when the level's memory is released.
 void SV_ClearLevel();
 
-// The precache index of a model, 0 for a null or empty name. One that was not precached is fatal.
+// The precache index of a model, 0 for a null or empty name. One that was not precached ends the game.
 int SV_ModelIndex(const char* name);
 
 // The loaded model that an entity's model_index stands for; null when there is none.

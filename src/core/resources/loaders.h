@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "core/byte_reader.h"
 #include "core/resources/model.h"
 
 // False, with a message, for a map of an unknown version.
@@ -21,6 +22,12 @@ std::vector<byte> Mod_BuiltInEffectFile();
 void Mod_SetEffectFlagsByName(model_t& model);
 
 // Parts of the map loader.
+
+// A refusal in the words that the engine has always used for it, with no lump named before them.
+struct worded_damage : damaged_data {
+    using damaged_data::damaged_data;
+};
+
 void CL_ReadWorldKeys(const char* entities);
 void Mod_LoadTextures(model_t& map, byte_span lump);
 void Mod_LoadLighting(model_t& map, byte_span lump);

@@ -50,11 +50,6 @@ constexpr lump_kind EDGES{12, 4, "edges"};
 constexpr lump_kind SURFEDGES{13, 4, "surface edges"};
 constexpr lump_kind SUBMODELS{14, 64, "models"};
 
-// A refusal in the words that the engine has always used for it, with no lump named before them.
-struct worded_damage : damaged_data {
-    using damaged_data::damaged_data;
-};
-
 struct hull_box {
     vec3 mins;
     vec3 maxs;
@@ -216,7 +211,7 @@ void Mod_CalcSurfaceExtents(const model_t& map, bsp_surface_t& surface)
         surface.texture_mins[axis] = first * LIGHT_SAMPLE_SPACING;
         surface.extents[axis] = (last - first) * LIGHT_SAMPLE_SPACING;
         if (!(surface.texinfo->flags & TEXINFO_SPECIAL) && surface.extents[axis] > MAX_SURFACE_EXTENT)
-            Host_Error("Bad surface extents");
+            throw worded_damage("Bad surface extents");
     }
 }
 

@@ -154,7 +154,7 @@ void LoadVersion30(bsp_texture_t& texture, const mip_texture& stored)
 bsp_texture_t* LoadTexture(const model_t& map, const mip_texture& stored)
 {
     if (stored.width % TEXTURE_ALIGNMENT != 0 || stored.height % TEXTURE_ALIGNMENT != 0)
-        Host_Error("Texture %s is not 16 aligned", stored.name.c_str());
+        throw worded_damage(COM_Format("Texture %s is not 16 aligned", stored.name.c_str()));
 
     bsp_texture_t& texture = *Hunk_AllocRecord<bsp_texture_t>(COM_FileBase(map.name));
     COM_StrCopy(texture.name, COM_Lowercase(stored.name));
@@ -250,6 +250,8 @@ void Mod_LoadTextures(model_t& map, byte_span lump)
                 slot = LoadTexture(map, W_ReadMipTexture(in.Bytes(in.Remaining())));
             }
         }
+    } catch (const worded_damage&) {
+        throw;
     } catch (const damaged_data& damage) {
         Damaged("in its textures, %s", damage.what());
     }

@@ -51,7 +51,7 @@ sprite_frame Mod_LoadSpriteGroup(const model_t& model, byte_reader& in, int numb
     for (float& end_time : group.end_times) {
         end_time = in.Float();
         if (!(end_time > 0))
-            Host_Error("Mod_LoadSpriteGroup: interval<=0");
+            Damaged("Mod_LoadSpriteGroup: interval<=0");
     }
     for (int picture = 0; picture < count; picture++)
         group.pictures[picture] = Mod_LoadSpriteFrame(model, in, number * GROUP_NUMBERING + picture);
@@ -85,7 +85,7 @@ void Mod_LoadSpriteModel(model_t& model, byte_span file)
     in.Float();  // a beam length
     model.random_sync = in.Int32() == SYNC_RANDOM;
     if (frame_count < 1)
-        Host_Error("Mod_LoadSpriteModel: Invalid # of frames: %d\n", frame_count);
+        Damaged("Mod_LoadSpriteModel: Invalid # of frames: %d\n", frame_count);
 
     sprite.frames = AllocateFor<sprite_frame>(model, in, frame_count);
     for (int number = 0; number < frame_count; number++)

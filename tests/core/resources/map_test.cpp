@@ -257,12 +257,12 @@ TEST_F(Maps, EveryIndexIsChecked)
     const auto number = [](float value) { return std::bit_cast<int>(value); };
     const std::tuple<lump, int, int, const char*> cases[] = {
         {VERTEXES, 0, number(NAN), "maps/tiny.bsp is damaged: in its vertexes, a number is not finite"},
-        {VERTEXES, 12, number(4065), "Bad surface extents"},
+        {VERTEXES, 12, number(4065), "maps/tiny.bsp is damaged: Bad surface extents"},
         {EDGES, 4, 3, "there is no vertex 3"},
         {SURFEDGES, 0, INT32_MIN, "there is no edge 2147483648"},
         {TEXTURES, 0, 9999, "in its textures"},
         {TEXTURES, 24, 0, "texture Floor measures 0 x 16"},
-        {TEXTURES, 24, 8, "Texture Floor is not 16 aligned"},
+        {TEXTURES, 24, 8, "maps/tiny.bsp is damaged: Texture Floor is not 16 aligned"},
         {TEXTURES, 32, 41, "in its textures"},
         {TEXINFO, 32, -1, "miptex >= loadmodel->numtextures"},
         {FACES, 0, 1, "there is no plane 1"},

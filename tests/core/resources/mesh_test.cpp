@@ -192,9 +192,9 @@ TEST_F(Models, ADamagedFileEndsOnlyTheGameWithItsNameAndLeavesTheModelUnloaded)
         {third, surface + 104, 0, "bad is damaged"},
         {third, surface + word(third, surface + 88), 999, "surface side has no vertex 999"},
         {sprite, 4, 2, "bad has wrong version number (2 should be 1)"},
-        {sprite, 24, 0, "Invalid # of frames: 0"},
+        {sprite, 24, 0, "bad is damaged: Mod_LoadSpriteModel: Invalid # of frames: 0\n"},
         {sprite, 24, 1 << 30, "bad is damaged"},
-        {sprite, 44, 0, "Mod_LoadSpriteGroup: interval<=0"},
+        {sprite, 44, 0, "bad is damaged: Mod_LoadSpriteGroup: interval<=0"},
     };
     for (const auto& damage : cases) {
         file_bytes file = damage.file;
