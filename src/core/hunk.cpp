@@ -122,6 +122,11 @@ int Hunk_FreeBytes()
     return static_cast<int>(hunk.heap.size()) - hunk.low_used - hunk.high_used;
 }
 
+bool Hunk_HasRoomFor(std::int64_t size)
+{
+    return BlockSize(size) <= Hunk_FreeBytes();
+}
+
 void* Hunk_AllocName(std::int64_t size, std::string_view name)
 {
     if (size < 0)

@@ -41,6 +41,9 @@ char* Hunk_CopyString(std::string_view text, std::string_view name);
 // The bytes between the two ends: what can still be allocated, with the cache emptied.
 int Hunk_FreeBytes();
 
+// Whether a low-end block of that size, with its header, fits in those bytes.
+bool Hunk_HasRoomFor(std::int64_t size);
+
 int Hunk_LowMark();
 void Hunk_FreeToLowMark(int mark);
 

@@ -116,8 +116,12 @@ void PF_setglobalbyname()
 {
     const int number = Truncate(std::floor(PR_ParmFloat(1)));
     const progs_def_t* global = ED_GlobalDefNamed(COM_TempFormat("%s%02d", PR_ParmString(0), number % 100));
+    const char* value = PR_ParmString(2);
+    // Game logic can make new texts without end; that must end only its game.
+    if (global && global->Type() == TYPE_STRING && !ED_CanStoreString(value))
+        PR_ProgramError("PF_setglobalbyname: level memory is full");
     if (global)
-        ED_AssignValue(pr_current->globals.data(), *global, PR_ParmString(2));
+        ED_AssignValue(pr_current->globals.data(), *global, value);
     PR_ReturnFloat(global != nullptr);
 }
 

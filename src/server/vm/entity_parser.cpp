@@ -5,7 +5,6 @@
 #include "core/byte_reader.h"
 #include "core/console.h"
 #include "core/error.h"
-#include "core/hunk.h"
 #include "core/text.h"
 #include "server/vm/entity_text.h"
 #include "server/vm/strings.h"
@@ -50,7 +49,7 @@ std::optional<key_and_value> ReadPair(const char*& text, std::size_t max_key_len
     return key_and_value{key->substr(0, max_key_length), *value};
 }
 
-const char* ED_StoreString(std::string_view text)
+std::string Unescaped(std::string_view text)
 {
     std::string stored;
     for (std::size_t index = 0; index < text.size(); ++index) {
@@ -61,7 +60,12 @@ const char* ED_StoreString(std::string_view text)
         const std::string_view escaped = text.substr(++index, 1);
         stored += escaped == "n" ? '\n' : escaped == "'" ? '"' : '\\';
     }
-    return Hunk_CopyString(stored, "strings");
+    return stored;
+}
+
+const char* ED_StoreString(std::string_view text)
+{
+    return PR_KeepLevelText(Unescaped(text));
 }
 
 float ParseFloat(std::string_view text)
@@ -134,6 +138,11 @@ void AssignPair(edict_t* entity, const key_and_value& pair)
 }
 
 }  // namespace
+
+bool ED_CanStoreString(std::string_view text)
+{
+    return PR_CanKeepLevelText(Unescaped(text));
+}
 
 bool ED_AssignValue(byte* base, const progs_def_t& definition, std::string_view text)
 {

@@ -16,7 +16,11 @@ const char* ED_ParseGlobals(const char* text);
 const char* ED_ParseEdictNew(const char* text, edict_t* entity);
 
 // Stores a value, read by the definition's type, in a field block or in the globals. False when it names nothing.
+// A string value that level memory has no room for is fatal.
 bool ED_AssignValue(byte* base, const progs_def_t& definition, std::string_view text);
+
+// True when a string value of that text can be assigned: it is kept already, or level memory has room for it.
+bool ED_CanStoreString(std::string_view text);
 
 void ED_SaveGlobals(replacement_file& file);
 void ED_Write(replacement_file& file, const edict_t* entity);

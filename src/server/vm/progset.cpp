@@ -9,6 +9,7 @@
 #include "server/vm/calls.h"
 #include "server/vm/interpreter.h"
 #include "server/vm/machine.h"
+#include "server/vm/strings.h"
 #include "server/vm/upcalls.h"
 
 namespace {
@@ -98,6 +99,7 @@ void PR_UnloadGameLogic()
         PR_ClearProgset(*progset);
     sv_entities = {};
     pr_fields = {};
+    PR_ForgetLevelTexts();
 }
 
 void PR_LoadGameLogic()

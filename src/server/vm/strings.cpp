@@ -1,11 +1,20 @@
 // String values and the texts that they designate.
 #include "server/vm/strings.h"
 
+#include <unordered_set>
+
 #include "core/error.h"
 #include "core/hunk.h"
 #include "core/text.h"
 #include "server/vm/calls.h"
 #include "server/vm/interpreter.h"
+
+namespace {
+
+// Views of the texts in level memory, without their NULs.
+std::unordered_set<std::string_view> level_texts;
+
+}  // namespace
 
 shared_texts* pr_texts;
 
@@ -33,6 +42,25 @@ bool PR_IsHeapText(const char* text)
     return reinterpret_cast<std::uintptr_t>(text) - reinterpret_cast<std::uintptr_t>(heap.data()) < heap.size();
 }
 
+const char* PR_KeepLevelText(std::string_view text)
+{
+    if (const auto kept = level_texts.find(text); kept != level_texts.end())
+        return kept->data();
+    const char* copy = Hunk_CopyString(text, "strings");
+    level_texts.emplace(copy, text.size());
+    return copy;
+}
+
+bool PR_CanKeepLevelText(std::string_view text)
+{
+    return level_texts.contains(text) || Hunk_HasRoomFor(std::ssize(text) + 1);
+}
+
+void PR_ForgetLevelTexts()
+{
+    level_texts.clear();
+}
+
 string_t PR_TextValue(const progset_t& progset, const char* heap_text)
 {
     if (!PR_IsHeapText(heap_text))
@@ -52,7 +80,7 @@ string_t PR_StringValue(const char* heap_text)
 
 string_t PR_NewString(std::string_view text)
 {
-    return PR_StringValue(Hunk_CopyString(text, "strings"));
+    return PR_StringValue(PR_KeepLevelText(text));
 }
 
 const char* PR_ParmString(int parm)

@@ -25,6 +25,16 @@ const char* PR_FindText(const progset_t& progset, string_t value);
 const char* PR_Text(const progset_t& progset, string_t value);
 
 bool PR_IsHeapText(const char* text);
+
+// Level memory keeps each text once: texts there never change, so a text that is asked for again is the copy kept
+// already. A new one takes level memory, and running out of it is fatal.
+const char* PR_KeepLevelText(std::string_view text);
+
+// True when the text is kept already or level memory has room for it.
+bool PR_CanKeepLevelText(std::string_view text);
+
+// Forgets the kept texts. To be called whenever level memory is released.
+void PR_ForgetLevelTexts();
 string_t PR_TextValue(const progset_t& progset, const char* heap_text);
 
 // The value by which one progset knows a text of another.

@@ -5,12 +5,16 @@
 
 #include "core/command.h"
 #include "core/cvar.h"
+#include "core/hunk.h"
 #include "server/entity_kinds.h"
 #include "server/server.h"
 #include "server/vm/upcalls.h"
 #include "tests/server/vm/machine_test.h"
 
 namespace {
+
+// What a hunk block takes beyond its bytes, when their count is a multiple of 16.
+constexpr int HUNK_HEADER_SIZE = 16;
 
 class Builtins : public machine_test {
 protected:
@@ -111,6 +115,72 @@ TEST_F(Builtins, Strings)
          "1 12 0 "},
         {R"(Show(HasExtension("zr_rain")); Show(HasExtension("ZR_RAINY")); Show(HasExtension("RUK_SUN"));)", "1 0 1 "},
     });
+}
+
+// Texts that a level keeps never change, so one that is set again can share the copy that is kept already.
+TEST_F(Builtins, ATextSetByNameAgainTakesNoMoreLevelMemory)
+{
+    constexpr int TIMES = 100'000;
+    folder.Write("long.txt", std::string(1000, 'x'));
+    map.world_keys = {{"message", "title"}};
+    for (const auto& [once, printed] : std::vector<logic_case>{
+             {R"(SetGlobalByName("name", 1, long_text);)", std::string(1000, 'x') + "|"},
+             {R"(SetGlobalByName("name", 1, "a\\nb");)", "a\nb|"},
+             {R"(SetGlobalByName("name", 1, "one"); SetGlobalByName("name", 2, "two");
+                 SetGlobalByName("name", 1, "two");)",
+              "two|two|"},
+             {R"(SetGlobalByName("name", 1, "title");)", "title|"},
+         }) {
+        Start(R"(string name01, name02, long_text; void Bar(string text) { if (text) { Print(text); Print("|"); } }
+                 void Prepare() { LoadFileBuffer("long.txt"); long_text = SearchFileBuffer("x"); }
+                 void Once() {)" +
+              once + "} void Repeat() { for (float n = 0; n < " + std::to_string(TIMES) +
+              "; n++) Once(); } void Test() { Bar(name01); Bar(name02); }");
+        Call("Prepare");
+        Call("Once");
+
+        // With no room at all, only a text that is kept already can be set.
+        Hunk_AllocName(Hunk_FreeBytes() - HUNK_HEADER_SIZE, "filler");
+        const int mark = Hunk_LowMark();
+        EXPECT_EQ(Call("Repeat") + Call("Test"), printed) << once;
+        EXPECT_EQ(Hunk_LowMark(), mark) << once;
+    }
+}
+
+TEST_F(Builtins, AValueSetByNameEarlierGoesOnReadingItsOwnText)
+{
+    map.world_keys = {{"message", "title"}};
+    declarations = "string name01, name02; void Bar(string text) { Print(text); Print(\"|\"); }";
+    ExpectOutcomes({
+        {R"(SetGlobalByName("name", 1, "old"); name02 = name01; SetGlobalByName("name", 1, "new"); Bar(name02);
+            Bar(name01);)",
+         "old|new|"},
+        {R"(SetGlobalByName("name", 1, "old"); self = Spawn(); self.message = name01; SetGlobalByName("name", 1, "new");
+            Bar(self.message); Bar(name01);)",
+         "old|new|"},
+        {R"(SetGlobalByName("name", 1, "title"); SetGlobalByName("name", 1, "other"); Bar(world.message); Bar(name01);)",
+         "title|other|"},
+        {R"(SetGlobalByName("name", 1, FloatToString(1)); SetGlobalByName("name", 2, FloatToString(2)); Bar(name01);
+            Bar(name02);)",
+         "1|2|"},
+    });
+}
+
+// Game logic can make new texts without end; that fills level memory, and must end only the game.
+TEST_F(Builtins, DistinctTextsSetByNameWithoutEndEndOnlyTheGame)
+{
+    // Less room than the texts that the loop makes before the runaway limit.
+    constexpr int ROOM = 64 * 1024;
+    Start(
+        R"(string name01; void Test() { for (float n = 0; true; n++) SetGlobalByName("name", 1, FloatToString(n)); })");
+    Hunk_AllocName(Hunk_FreeBytes() - HUNK_HEADER_SIZE - ROOM, "filler");
+    const std::string outcome = Call("Test");
+    EXPECT_TRUE(Contains(outcome, "PF_setglobalbyname: level memory is full\n"));
+    EXPECT_TRUE(Contains(outcome, "Host_Error: "));
+    EXPECT_FALSE(sv.active);
+
+    Start("void Test() { Print(\"again\"); }");
+    EXPECT_EQ(Call("Test"), "again");
 }
 
 TEST_F(Builtins, Files)
