@@ -6,6 +6,7 @@
 #include <set>
 
 #include "core/arguments.h"
+#include "core/byte_reader.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/file_writer.h"
@@ -41,12 +42,18 @@ void AddToSearchPath(search_entry_t entry)
     filesystem.search_path.insert(filesystem.search_path.begin(), std::move(entry));
 }
 
+// False when the file cannot be opened. A game folder comes from strangers, so a damaged pack is left out after its
+// message, and the packs after it are still read.
 bool AddPack(const std::string& path)
 {
-    auto pack = COM_LoadPackFile(path);
-    if (!pack)
-        return false;
-    AddToSearchPath({.pack = std::move(pack)});
+    try {
+        auto pack = COM_LoadPackFile(path);
+        if (!pack)
+            return false;
+        AddToSearchPath({.pack = std::move(pack)});
+    } catch (const damaged_data& defect) {
+        Con_Printf("%s\n", defect.what());
+    }
     return true;
 }
 

@@ -6,7 +6,6 @@
 
 #include "core/byte_reader.h"
 #include "core/console.h"
-#include "core/error.h"
 
 namespace {
 
@@ -69,12 +68,7 @@ std::optional<pack_archive_t> COM_LoadPackFile(const std::string& path)
     if (!file)
         return std::nullopt;
 
-    pack_archive_t pack{.file_name = path};
-    try {
-        pack.files = COM_ReadPackDirectory(*file, path.c_str(), 0);
-    } catch (const damaged_data& defect) {
-        Sys_Error("%s", defect.what());
-    }
+    pack_archive_t pack{.file_name = path, .files = COM_ReadPackDirectory(*file, path.c_str(), 0)};
     Con_Printf("Added packfile %s (%i files)\n", path.c_str(), static_cast<int>(pack.files.size()));
     return pack;
 }

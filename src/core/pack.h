@@ -24,5 +24,5 @@ struct pack_archive_t {
 // Reads the directory of the pack whose header stands at that offset. Throws damaged_data, naming the file.
 std::vector<packfile> COM_ReadPackDirectory(file_stream& file, const char* file_name, int header_offset);
 
-// Nothing when the file cannot be opened; a damaged one is fatal.
+// Nothing when the file cannot be opened. Throws damaged_data, naming the file, for a damaged one.
 std::optional<pack_archive_t> COM_LoadPackFile(const std::string& path);

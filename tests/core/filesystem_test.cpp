@@ -129,6 +129,20 @@ TEST_F(Files, ADamagedPackIsNamedWithItsDefect)
     }
 }
 
+// A game folder comes from strangers, so its damaged pack costs only that pack, and the start-up goes on.
+TEST_F(Files, ADamagedPackInAGameFolderIsLeftOutAfterItsMessage)
+{
+    folder.Write("a.pak", PackOf("a", "a.pak"));
+    folder.Write("b.pak", "JUNK");
+    folder.Write("c.pak", PackOf("c", "c.pak"));
+    testing::internal::CaptureStdout();  // the console does not exist yet
+    StartCore();
+    EXPECT_TRUE(Contains(testing::internal::GetCapturedStdout(), folder.Path("b.pak") + " is not a packfile\n"));
+    EXPECT_EQ(Load("a") + Load("c"), "a.pakc.pak");
+    EXPECT_EQ(Run("path"), "Current search path:\n" + folder.Path("c.pak") + " (2 files)\n" + folder.Path("a.pak") +
+                               " (2 files)\n" + folder.Base() + "/vantorel\n" + folder.Base() + "/ko1\n");
+}
+
 // On purpose, a file is replaced only once its successor is fully written, so a full disk costs no earlier config.
 TEST_F(Files, AFailedWriteLeavesTheEarlierFile)
 {
