@@ -6,6 +6,7 @@
 
 #include "client/variables.h"
 #include "core/command.h"
+#include "core/cvar.h"
 #include "core/error.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
@@ -86,5 +87,11 @@ void CL_RegisterConprocCommand()
 {
     if (host_state.host_initialized)
         PR_ProgramError("commands can be registered only while the engine starts");
-    Cmd_AddCommand(Hunk_CopyString(PR_ParmString(0), "conproc"), CL_ConprocCommand_f);
+    const std::string_view name = PR_ParmString(0);
+    // A name that is taken already is refused with a message and needs no copy, so asking again takes no memory.
+    if (Cmd_Exists(name) || *Cvar_VariableString(name))
+        return Cmd_AddCommand(name.data(), CL_ConprocCommand_f);
+    if (!Hunk_HasRoomFor(std::ssize(name) + 1))
+        PR_ProgramError("CL_RegisterConprocCommand: memory is full");
+    Cmd_AddCommand(Hunk_CopyString(name, "conproc"), CL_ConprocCommand_f);
 }

@@ -5,7 +5,9 @@
 
 #include "core/command.h"
 #include "core/cvar.h"
+#include "core/host_state.h"
 #include "core/hunk.h"
+#include "core/scope_exit.h"
 #include "server/entity_kinds.h"
 #include "server/server.h"
 #include "server/vm/upcalls.h"
@@ -181,6 +183,26 @@ TEST_F(Builtins, DistinctTextsSetByNameWithoutEndEndOnlyTheGame)
 
     Start("void Test() { Print(\"again\"); }");
     EXPECT_EQ(Call("Test"), "again");
+}
+
+// A conproc.dat's Loaded may ask for one name over and over, or for new ones until memory is full. Neither may end the
+// program, though a client loads that file while the engine starts.
+TEST_F(Builtins, ACommandNameThatIsTakenTakesNoMemoryAndANewOneWithoutRoomEndsOnlyTheGame)
+{
+    Start(R"(void Test() { for (float n = 0; n < 10000; n++) RegisterCommand("list"); }
+             void Another() { RegisterCommand("another"); })");
+    const auto starting = ScopedValue(host_state.host_initialized, false);
+    Call("Test");
+    const int mark = Hunk_LowMark();
+    EXPECT_TRUE(Contains(Call("Test"), "Cmd_AddCommand: list already defined\n"));
+    EXPECT_EQ(Hunk_LowMark(), mark);
+    EXPECT_TRUE(Cmd_Exists("list"));
+
+    Hunk_AllocName(Hunk_FreeBytes() - HUNK_HEADER_SIZE, "filler");
+    const std::string outcome = Call("Another");
+    EXPECT_TRUE(Contains(outcome, "CL_RegisterConprocCommand: memory is full\n"));
+    EXPECT_TRUE(Contains(outcome, "Host_Error: "));
+    EXPECT_FALSE(Cmd_Exists("another"));
 }
 
 TEST_F(Builtins, Files)
