@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <system_error>
 #include <thread>
 
 #include "platform/audio.h"
@@ -101,7 +102,13 @@ cd_error Sys_PlayCdTrack(int track, bool looping)
 
     drive_state& drive = Drive();
     drive.all_read = false;
-    drive.reader = std::jthread(ReadTrack, drive.tracks[track - 1], looping);
+    try {
+        drive.reader = std::jthread(ReadTrack, drive.tracks[track - 1], looping);
+    } catch (const std::system_error&) {
+        // The system has no thread to spare for the reader: the track is not played.
+        Sys_CloseAudioStream(audio_stream::cd);
+        return CD_NO_OUTPUT;
+    }
     return CD_OK;
 }
 
