@@ -7,6 +7,8 @@
 #include "core/arguments.h"
 #include "core/command.h"
 #include "core/console.h"
+#include "core/error.h"
+#include "core/host_state.h"
 #include "net/driver.h"
 #include "net/packet.h"
 
@@ -162,6 +164,19 @@ int ReadPackets(vsocket& connection)
 }
 
 }  // namespace
+
+void NET_ReportSocketFailure(socket_failure failure, const std::string& message)
+{
+    if (failure == socket_failure::fatal)
+        Sys_Error("%s", message.c_str());
+    if (failure == socket_failure::reported)
+        Con_Printf("%s%s", message.c_str(), message.ends_with('\n') ? "" : "\n");
+}
+
+socket_failure NET_AcceptSocketFailure()
+{
+    return dedicated_mode && !host_state.host_initialized ? socket_failure::fatal : socket_failure::reported;
+}
 
 bool Datagram_Init()
 {

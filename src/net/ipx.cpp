@@ -102,8 +102,7 @@ address_match WIPX_AddrCompare(const net_address& a, const net_address& b)
     return a.port == b.port ? address_match::same : address_match::other_port;
 }
 
-// Not being able to bind is fatal for the sockets that the driver cannot do without.
-int OpenSlot(int port, bool essential)
+int OpenSlot(int port, socket_failure bind_failure)
 {
     const auto slot = std::ranges::find(ipx.slots, SOCKET_FAILED, &ipx_slot::socket);
     const int socket = slot == ipx.slots.end() ? SOCKET_FAILED : sys_sockets.open(address_family::ipx);
@@ -116,14 +115,15 @@ int OpenSlot(int port, bool essential)
         return static_cast<int>(slot - ipx.slots.begin());
     }
     sys_sockets.close(socket);
-    if (can_broadcast && essential)
-        Sys_Error("Winsock IPX bind failed\n");
+    if (can_broadcast)
+        NET_ReportSocketFailure(bind_failure, "Winsock IPX bind failed\n");
     return SOCKET_FAILED;
 }
 
+// Its callers say what they could not do.
 int WIPX_OpenSocket(int port)
 {
-    return OpenSlot(port, false);
+    return OpenSlot(port, socket_failure::quiet);
 }
 
 void WIPX_CloseSocket(int slot)
@@ -141,7 +141,8 @@ int WIPX_Init()
 
     ipx = {.broadcast_address = IpxAddress(net_hostport)};
     ipx.broadcast_address.node.fill(0xff);
-    ipx.control_slot = OpenSlot(0, true);
+    // Searches and connections go through it, and only start-up opens it.
+    ipx.control_slot = OpenSlot(0, socket_failure::fatal);
     if (ipx.control_slot == SOCKET_FAILED) {
         Con_Printf("WIPX_Init: Unable to open control socket\n");
         return SOCKET_FAILED;
@@ -156,9 +157,10 @@ int WIPX_Init()
 void WIPX_Listen(bool on)
 {
     if (on && ipx.accept_slot == SOCKET_FAILED) {
-        ipx.accept_slot = OpenSlot(net_hostport, true);
+        const socket_failure failure = NET_AcceptSocketFailure();
+        ipx.accept_slot = OpenSlot(net_hostport, failure);
         if (ipx.accept_slot == SOCKET_FAILED)
-            Sys_Error("WIPX_Listen: Unable to open accept socket\n");
+            NET_ReportSocketFailure(failure, "WIPX_Listen: Unable to open accept socket\n");
     } else if (!on && ipx.accept_slot != SOCKET_FAILED) {
         WIPX_CloseSocket(ipx.accept_slot);
         ipx.accept_slot = SOCKET_FAILED;

@@ -12,6 +12,16 @@ constexpr int NET_MAX_PACKETS_AT_ONCE = 512;
 
 enum class address_match { other_host, other_port, same };
 
+// What becomes of a socket that a LAN driver cannot open: nothing is said, a line says why, or the program ends.
+enum class socket_failure { quiet, reported, fatal };
+
+// Prints the message, or ends the program with it, as the failure asks.
+void NET_ReportSocketFailure(socket_failure failure, const std::string& message);
+
+// A dedicated server that cannot listen while it starts has nothing to keep. Anywhere else a port that another program
+// holds leaves the driver without its accept socket, and the next `listen` or `port` tries again.
+socket_failure NET_AcceptSocketFailure();
+
 // Sockets are SOCKET_FAILED when there is none. Transfers give a byte count, SOCKET_WOULD_BLOCK or SOCKET_FAILED.
 struct lan_operations {
     const char* name;

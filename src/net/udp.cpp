@@ -82,8 +82,7 @@ void WINS_GetLocalAddress()
     COM_StrCopy(my_tcpip_address, DottedText(udp.own_address));
 }
 
-// Not being able to bind is fatal for the sockets that the driver cannot do without.
-int OpenBoundSocket(int port, bool essential)
+int OpenBoundSocket(int port, socket_failure bind_failure)
 {
     const int socket = sys_sockets.open(address_family::internet);
     const net_address address = InternetAddress(udp.bind_address, port);
@@ -91,14 +90,14 @@ int OpenBoundSocket(int port, bool essential)
         return socket;
 
     sys_sockets.close(socket);
-    if (essential)
-        Sys_Error("Unable to bind to %s", WINS_AddrToString(address).c_str());
+    NET_ReportSocketFailure(bind_failure, "Unable to bind to " + WINS_AddrToString(address));
     return SOCKET_FAILED;
 }
 
+// Its callers say what they could not do.
 int WINS_OpenSocket(int port)
 {
-    return OpenBoundSocket(port, false);
+    return OpenBoundSocket(port, socket_failure::quiet);
 }
 
 void WINS_CloseSocket(int socket)
@@ -138,7 +137,9 @@ int WINS_Init()
 
     udp = {.broadcast_address = InternetAddress(IP_BROADCAST, net_hostport)};
     ReadAddressOption();
-    udp.control_socket = OpenBoundSocket(0, true);
+    // Searches and connections go through it. Only start-up opens it, and its bind fails where -ip names an address
+    // that this machine lacks.
+    udp.control_socket = OpenBoundSocket(0, socket_failure::fatal);
     if (udp.control_socket == SOCKET_FAILED) {
         Con_Printf("WINS_Init: Unable to open control socket\n");
         return SOCKET_FAILED;
@@ -159,9 +160,10 @@ void WINS_Listen(bool on)
         return;
     }
     WINS_GetLocalAddress();
-    udp.accept_socket = OpenBoundSocket(net_hostport, true);
+    const socket_failure failure = NET_AcceptSocketFailure();
+    udp.accept_socket = OpenBoundSocket(net_hostport, failure);
     if (udp.accept_socket == SOCKET_FAILED)
-        Sys_Error("WINS_Listen: Unable to open accept socket\n");
+        NET_ReportSocketFailure(failure, "WINS_Listen: Unable to open accept socket\n");
 }
 
 void WINS_Shutdown()

@@ -171,4 +171,52 @@ TEST_F(Ipx, TheEngineGoesOnWhereTheSystemLacksIt)
     EXPECT_TRUE(tcpip_available && !ipx_available);
 }
 
+// Another program's socket on that address.
+void Hold(const net_address& address)
+{
+    lan.sockets[lan.next_socket++] = {.address = address};
+}
+
+const std::string UDP_REFUSED = "Unable to bind to 0.0.0.0:26001\nWINS_Listen: Unable to open accept socket\n";
+
+// On purpose, a port that another program holds no longer ends the program: the game goes on for the local player,
+// and each way of asking to listen tries again.
+TEST_F(NetCommands, HostingOnAHeldPortGoesOnUntilAFreePortIsChosen)
+{
+    Hold(LanAddress(5, 26001));
+    EXPECT_EQ(StartNetwork({"-listen", "4", "-port", "26001"}), "Winsock TCP/IP Initialized\n" + UDP_REFUSED);
+    EXPECT_TRUE(tcpip_available);
+    for (const char* hosting : {"listen 1", "listen 0; maxplayers 4"})
+        EXPECT_EQ(Run(hosting), UDP_REFUSED) << hosting;
+
+    EXPECT_EQ(Run("port 26002"), "");
+    peer guest(LanAddress(8, 5000));
+    EXPECT_NO_THROW(guest.Join(LanAddress(5, 26002)));
+}
+
+// On purpose, a running server that is moved onto a held port keeps its players; it used to end, and drop them.
+TEST_F(NetCommands, ARunningServerMovedOntoAHeldPortKeepsItsPlayers)
+{
+    StartNetwork({"-dedicated", "4", "-ipx"});
+    host_state.host_initialized = true;
+    peer ann(LanAddress(7, 5000));
+    vsocket* kept = ann.Join(server);
+
+    Hold(LanAddress(5, 26001));
+    Hold(IpxAddress(OWN_NODE, 26001));
+    const std::string refused = UDP_REFUSED + "Winsock IPX bind failed\nWIPX_Listen: Unable to open accept socket\n";
+    EXPECT_EQ(Run("port 26001"), refused);
+    EXPECT_EQ(Run("listen 1"), refused);
+    SendReliable(kept, "still here");
+    EXPECT_EQ(ann.Receive(), Packet(LAST_DATA, 0, "still here"));
+
+    EXPECT_EQ(Run("port 26002"), "");
+    peer bo(LanAddress(8, 5000));
+    EXPECT_NO_THROW(bo.Join(LanAddress(5, 26002)));
+    peer cy(IpxAddress({2, 0, 0, 0, 0, 0xcc}, 5000));
+    cy.partner = IpxAddress(OWN_NODE, 26002);
+    cy.Send("junk" + CONNECT_REQUEST);
+    EXPECT_NE(NET_CheckNewConnections(), nullptr);
+}
+
 }  // namespace
