@@ -41,17 +41,10 @@ struct player {
 
     void WaitForSignOn() { engine->WaitFor("arrived"); }
 
-    // Waits until the game's window has the focus, or another has.
-    void WaitForFocus(bool game) const
-    {
-        display.Run("sh -c 'until id=$(xdotool getactivewindow) && [ $id " + std::string(game ? "=" : "!=") + " " +
-                    window + " ]; do sleep 0.05; done'");
-    }
-
     void AnswerClose(const std::string& key) const
     {
         display.Do("key alt+F4");
-        WaitForFocus(false);
+        display.WaitForActive(window, false);
         display.Do("key " + key);
     }
 
@@ -129,10 +122,11 @@ TEST(Window, FullScreenCoversTheDesktopAndClosingAsksFirst)
     user.folder.Write("scripts/startup.txt", "800\n24\n");
     user.Start({"+vid_describecurrentmode"});
     EXPECT_TRUE(Contains(user.engine->Output(), "800x600x24 fullscreen"));
+    user.display.WaitForState(user.window, "_NET_WM_STATE_FULLSCREEN");
     EXPECT_TRUE(Contains(user.display.Do("getwindowgeometry " + user.window), "0,0 (screen: 0)\n  Geometry: 800x600"));
 
     user.AnswerClose("Escape");
-    user.WaitForFocus(true);
+    user.display.WaitForActive(user.window);
     user.Keys("Down");
     user.AnswerClose("Return");
     EXPECT_EQ(user.engine->WaitForExit(), 0);

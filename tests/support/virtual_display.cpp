@@ -25,6 +25,10 @@ virtual_display::virtual_display(window_manager manager)
     : server({"Xvfb", "-displayfd", "1", "-screen", "0", "800x600x24", "-nolisten", "tcp", "-noreset"}, folder.Base()),
       name(":" + FirstLine(server.WaitFor("\n")))
 {
+    // The server's keyboard takes its map from the device that last typed. So the first key that xdotool sends tells
+    // every client that the map has changed, and a window manager then lets go of its shortcuts and takes them again:
+    // a key that comes in between passes it by. Typed before any client is there, that key troubles nobody.
+    Do("key shift");
     if (manager == window_manager::none)
         return;
     process_options options = Options();
@@ -51,7 +55,21 @@ std::string virtual_display::Focus(const std::string& title_pattern) const
 {
     const std::string window = FirstLine(Do("search --sync --onlyvisible --name " + ShellWord(title_pattern)));
     Do("mousemove --window " + window + " --polar 0 0 windowfocus --sync " + window);
+    if (manager_process)
+        WaitForActive(window);
     return window;
+}
+
+// A manager's shortcuts work on the window that it takes for the active one, which it learns after the server does.
+void virtual_display::WaitForActive(const std::string& window, bool active) const
+{
+    Run("sh -c 'until id=$(xdotool getactivewindow) && [ $id " + std::string(active ? "=" : "!=") + " " + window +
+        " ]; do sleep 0.05; done'");
+}
+
+void virtual_display::WaitForState(const std::string& window, const std::string& state) const
+{
+    Run("sh -c 'until xprop -id " + window + " _NET_WM_STATE | grep -qw " + state + "; do sleep 0.05; done'");
 }
 
 void virtual_display::Unfocus() const

@@ -27,7 +27,14 @@ public:
     std::string Do(const std::string& arguments) const { return Run("xdotool " + arguments); }
 
     // Waits for the window whose title matches, gives it the focus and puts the cursor at its centre. Returns its id.
+    // Under a window manager it returns once the manager too names the window as its active one.
     std::string Focus(const std::string& title_pattern = "^Vantorel") const;
+
+    // Waits until the window manager names the window as its active one, or names another.
+    void WaitForActive(const std::string& window, bool active = true) const;
+
+    // Waits until the window manager has put the window in a state such as _NET_WM_STATE_FULLSCREEN.
+    void WaitForState(const std::string& window, const std::string& state) const;
 
     // Takes the focus away from every window.
     void Unfocus() const;
