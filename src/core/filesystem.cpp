@@ -309,9 +309,10 @@ std::optional<std::span<byte>> COM_LoadTempFile(std::string_view name)
     auto file = BeginLoad(name);
     if (!file)
         return std::nullopt;
+    // Such a file is game data, as a level's terrain is, so one that is too large ends only the game.
     void* memory = Hunk_TempAlloc(file->Length() + 1);
     if (!memory)
-        Sys_Error("COM_LoadFile: not enough space for %s", std::string(name).c_str());
+        Host_Error("COM_LoadFile: not enough space for %s", std::string(name).c_str());
     return ReadInto(memory, *file);
 }
 

@@ -146,6 +146,12 @@ testing::AssertionResult Contains(std::string_view text, std::string_view part)
     return testing::AssertionFailure() << '"' << part << "\" is not in:\n" << text;
 }
 
+void FillHunkLeaving(int room)
+{
+    constexpr int BLOCK_HEADER_SIZE = 16;
+    Hunk_AllocName(Hunk_FreeBytes() - BLOCK_HEADER_SIZE - room, "filler");
+}
+
 testing::AssertionResult Near(const vec3& actual, const vec3& expected, float tolerance)
 {
     if (VectorLength(actual - expected) <= tolerance)

@@ -383,6 +383,14 @@ TEST_F(Terrain, AttachesOnceALevelAndOnlyWhenSwitchedOn)
     EXPECT_EQ(Env_PointContents(IN_HILL), 0);
 }
 
+TEST_F(Terrain, AFileLargerThanTheFreeMemoryEndsOnlyTheGame)
+{
+    constexpr int LESS_THAN_THE_HILL = 256;
+    FillHunkLeaving(LESS_THAN_THE_HILL);
+    EXPECT_EQ(ErrorOf([&] { Run("env_engine 1; loadenv hill.raw"); }),
+              "Host_Error: COM_LoadFile: not enough space for hill.raw\n");
+}
+
 TEST_F(Terrain, TracesReportTheSurfaceAndTheSubjectsFooting)
 {
     Run("env_engine 1; loadenv hill.raw");

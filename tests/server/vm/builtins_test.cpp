@@ -15,9 +15,6 @@
 
 namespace {
 
-// What a hunk block takes beyond its bytes, when their count is a multiple of 16.
-constexpr int HUNK_HEADER_SIZE = 16;
-
 class Builtins : public machine_test {
 protected:
     Builtins()
@@ -142,7 +139,7 @@ TEST_F(Builtins, ATextSetByNameAgainTakesNoMoreLevelMemory)
         Call("Once");
 
         // With no room at all, only a text that is kept already can be set.
-        Hunk_AllocName(Hunk_FreeBytes() - HUNK_HEADER_SIZE, "filler");
+        FillHunkLeaving(0);
         const int mark = Hunk_LowMark();
         EXPECT_EQ(Call("Repeat") + Call("Test"), printed) << once;
         EXPECT_EQ(Hunk_LowMark(), mark) << once;
@@ -175,7 +172,7 @@ TEST_F(Builtins, DistinctTextsSetByNameWithoutEndEndOnlyTheGame)
     constexpr int ROOM = 64 * 1024;
     Start(
         R"(string name01; void Test() { for (float n = 0; true; n++) SetGlobalByName("name", 1, FloatToString(n)); })");
-    Hunk_AllocName(Hunk_FreeBytes() - HUNK_HEADER_SIZE - ROOM, "filler");
+    FillHunkLeaving(ROOM);
     const std::string outcome = Call("Test");
     EXPECT_TRUE(Contains(outcome, "PF_setglobalbyname: level memory is full\n"));
     EXPECT_TRUE(Contains(outcome, "Host_Error: "));
@@ -198,7 +195,7 @@ TEST_F(Builtins, ACommandNameThatIsTakenTakesNoMemoryAndANewOneWithoutRoomEndsOn
     EXPECT_EQ(Hunk_LowMark(), mark);
     EXPECT_TRUE(Cmd_Exists("list"));
 
-    Hunk_AllocName(Hunk_FreeBytes() - HUNK_HEADER_SIZE, "filler");
+    FillHunkLeaving(0);
     const std::string outcome = Call("Another");
     EXPECT_TRUE(Contains(outcome, "CL_RegisterConprocCommand: memory is full\n"));
     EXPECT_TRUE(Contains(outcome, "Host_Error: "));
