@@ -248,9 +248,12 @@ TEST_F(Process, AClientStartsWithoutTheModelsThatItLoadsInAdvance)
         client.WaitFor("ready");
         client.Signal(SIGTERM);
         EXPECT_EQ(client.WaitForExit(), 0) << file;
-        EXPECT_TRUE(!contents ||
-                    Contains(client.Output(), std::string(file) + " has wrong version number (7 should be 6)"))
-            << file;
+        // Said once, though the console background and the scenery both ask for the grass.
+        const std::string output = client.Output();
+        const std::string refusal = std::string(file) + " has wrong version number (7 should be 6)";
+        const std::size_t said = output.find(refusal);
+        EXPECT_EQ(said != std::string::npos, contents.has_value()) << file;
+        EXPECT_TRUE(said == std::string::npos || output.find(refusal, said + 1) == std::string::npos) << output;
         folder.Write("progs/bolt.mdl", bolt);
         folder.Remove("textures/grass.mdl");
         folder.Remove("progs/bad.mdl");

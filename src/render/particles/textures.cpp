@@ -52,8 +52,9 @@ void LoadScenery()
         Con_DPrintf("Cant find cloud texture '%s'\n", r_cloudimage.string);
 
     for (rscript_t& script : texture_scripts) {
+        // A script that the console background has used already has tried its models.
         for (script_grass& grass : script.grass) {
-            if (!grass.model_name.empty())
+            if (grass.enabled && !grass.model_name.empty())
                 grass.model = LoadGrass(grass.model_name);
         }
         if (!script.detail_name.empty())
