@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/filesystem.h"
+#include "core/text.h"
 
 file_stream::file_stream(sys_file opened, std::int64_t first_byte, std::int64_t size)
     : file(std::move(opened)), start(first_byte), length(size)
@@ -37,11 +38,23 @@ int file_stream::ReadByte()
     return Read(value) ? value[0] : -1;
 }
 
-std::vector<byte> file_stream::ReadRest()
+std::vector<byte> file_stream::ReadRest(std::string_view name, std::int64_t limit)
 {
-    std::vector<byte> bytes(length - position);
-    bytes.resize(Read(bytes));
-    return bytes;
+    const std::int64_t size = length - position;
+    const auto refuse = [&] {
+        return file_too_large(COM_Format("%.*s is too large: %lld bytes, where %lld fit", static_cast<int>(name.size()),
+                                         name.data(), static_cast<long long>(size),
+                                         static_cast<long long>(std::min(limit, MAX_GAME_FILE_SIZE))));
+    };
+    if (size > limit || size > MAX_GAME_FILE_SIZE)
+        throw refuse();
+    try {
+        std::vector<byte> bytes(size);
+        bytes.resize(Read(bytes));
+        return bytes;
+    } catch (const std::bad_alloc&) {
+        throw refuse();
+    }
 }
 
 std::optional<file_stream> COM_OpenPath(const std::string& path)

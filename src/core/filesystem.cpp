@@ -3,6 +3,7 @@
 #include "core/filesystem.h"
 
 #include <algorithm>
+#include <array>
 #include <set>
 
 #include "core/arguments.h"
@@ -123,13 +124,18 @@ std::optional<file_stream> OpenInPack(const pack_archive_t& pack, std::string_vi
     return file_stream(std::move(file), entry->position, entry->length);
 }
 
+// A file larger than game data can be is not copied; the game folder's own is read, and refused by its reader.
 bool COM_CopyFile(const std::string& from, const std::string& to)
 {
+    constexpr int BLOCK_SIZE = 4096;
     auto source = COM_OpenPath(from);
+    if (!source || source->Length() > MAX_GAME_FILE_SIZE)
+        return false;
     replacement_file copy(to);
-    if (source)
-        copy.Write(source->ReadRest());
-    return source && copy.Commit();
+    std::array<byte, BLOCK_SIZE> block;
+    while (const std::size_t count = source->Read(block))
+        copy.Write(std::span(block).first(count));
+    return copy.Commit();
 }
 
 std::optional<file_stream> OpenInFolder(const std::string& folder, std::string_view name)
@@ -186,6 +192,21 @@ std::optional<file_stream> BeginLoad(std::string_view name)
     if (file)
         Draw_LoadingDisc();
     return file;
+}
+
+// Game data that cannot fit in its memory ends the game, before any of that memory is taken.
+[[noreturn]] void RefuseGameFile(std::string_view name)
+{
+    Host_Error("COM_LoadFile: not enough space for %s", std::string(name).c_str());
+}
+
+std::vector<byte> ReadGameFile(file_stream& file, std::string_view name)
+{
+    try {
+        return file.ReadRest(name);
+    } catch (const file_too_large& refusal) {
+        Host_Error("%s", refusal.what());
+    }
 }
 
 // The memory is zeroed and one byte longer than the file, which supplies the NUL.
@@ -285,7 +306,7 @@ std::optional<std::vector<byte>> COM_LoadFile(std::string_view name)
     auto file = BeginLoad(name);
     if (!file)
         return std::nullopt;
-    return file->ReadRest();
+    return ReadGameFile(*file, name);
 }
 
 std::optional<std::string> COM_LoadTextFile(std::string_view name)
@@ -301,6 +322,8 @@ std::optional<std::span<byte>> COM_LoadHunkFile(std::string_view name)
     auto file = BeginLoad(name);
     if (!file)
         return std::nullopt;
+    if (!Hunk_HasRoomFor(file->Length() + 1))
+        RefuseGameFile(name);
     return ReadInto(Hunk_AllocName(file->Length() + 1, COM_FileBase(name)), *file);
 }
 
@@ -309,11 +332,23 @@ std::optional<std::span<byte>> COM_LoadTempFile(std::string_view name)
     auto file = BeginLoad(name);
     if (!file)
         return std::nullopt;
-    // Such a file is game data, as a level's terrain is, so one that is too large ends only the game.
-    void* memory = Hunk_TempAlloc(file->Length() + 1);
+    void* memory = file->Length() < MAX_GAME_FILE_SIZE ? Hunk_TempAlloc(file->Length() + 1) : nullptr;
     if (!memory)
-        Host_Error("COM_LoadFile: not enough space for %s", std::string(name).c_str());
+        RefuseGameFile(name);
     return ReadInto(memory, *file);
+}
+
+std::optional<std::string> COM_ReadTextFile(std::string_view name, std::int64_t limit)
+{
+    auto file = COM_FindFile(name);
+    if (!file)
+        return std::nullopt;
+    try {
+        return std::string(AsText(file->ReadRest(name, limit)));
+    } catch (const file_too_large& refusal) {
+        Con_Printf("%s\n", refusal.what());
+        return std::nullopt;
+    }
 }
 
 void COM_AddEmbeddedPack(std::string_view map_name, byte_span map_image, int header_offset)

@@ -1,7 +1,9 @@
 // Reading game data through the search path: game folders and pack files, the newest first.
 #pragma once
 
+#include <cstdint>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -26,6 +28,15 @@ bool COM_IsSafeName(std::string_view name);
 // The path of a file in the game folder; nothing when the name is not safe.
 std::optional<std::string> COM_GamePath(std::string_view name);
 
+// The largest file that game data can be: the offsets of every format are signed 32-bit.
+constexpr std::int64_t MAX_GAME_FILE_SIZE = INT32_MAX;
+
+// A file refused because it cannot fit in what it is read into. It is refused before any memory is taken for it, or
+// when that memory cannot be had. The message names the file.
+struct file_too_large : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
 // A file being read. It ends where the file ends, also inside a pack.
 class file_stream {
 public:
@@ -42,7 +53,8 @@ public:
     // -1 at the end of the file.
     int ReadByte();
 
-    std::vector<byte> ReadRest();
+    // What is left of the file, named in the refusal. Throws file_too_large when that is longer than limit.
+    std::vector<byte> ReadRest(std::string_view name, std::int64_t limit = MAX_GAME_FILE_SIZE);
 
 private:
     sys_file file;
@@ -65,6 +77,9 @@ bool COM_FileExists(std::string_view name);
 // '*' stands for any run of characters within one folder.
 std::vector<std::string> COM_ListFilesMatching(std::string_view pattern);
 
+// The loaders of game data. Nothing when the file is missing; one that is too large for its memory ends the game
+// with a message that names it.
+
 // A whole file in memory that the caller owns.
 std::optional<std::vector<byte>> COM_LoadFile(std::string_view name);
 std::optional<std::string> COM_LoadTextFile(std::string_view name);
@@ -73,6 +88,10 @@ std::optional<std::string> COM_LoadTextFile(std::string_view name);
 // temporary allocation.
 std::optional<std::span<byte>> COM_LoadHunkFile(std::string_view name);
 std::optional<std::span<byte>> COM_LoadTempFile(std::string_view name);
+
+// For a command that reads a file for itself. Nothing when the file is missing, and nothing when it is longer than
+// limit, which is refused with a printed message that names it.
+std::optional<std::string> COM_ReadTextFile(std::string_view name, std::int64_t limit);
 
 // Puts the pack whose header stands at that offset of a map file at the head of the search path, and lists its
 // files. The image must last until COM_RemoveEmbeddedPacks. Throws damaged_data for a bad directory.

@@ -27,7 +27,7 @@ std::optional<std::string> ReadFromGameFolder(std::string_view name)
     auto file = path ? COM_OpenPath(*path) : std::nullopt;
     if (!file)
         return std::nullopt;
-    return std::string(AsText(file->ReadRest()));
+    return std::string(AsText(file->ReadRest(name)));
 }
 
 void Cmd_List_f()

@@ -237,7 +237,7 @@ void Host_Load_f()
     std::optional<file_stream> file = COM_OpenPath(*path);
     if (!file)
         return Con_Printf("ERROR: couldn't open.\n");
-    const std::string contents(AsText(file->ReadRest()));
+    const std::string contents(AsText(file->ReadRest(*path)));
 
     std::string_view text = contents;
     if (const int version = Truncate(TakeNumber(text)); version != SAVEGAME_VERSION)

@@ -111,7 +111,7 @@ std::string SkyboxScriptText()
 {
     constexpr const char* NAME = "scripts/skybox.txt";
     if (std::optional<file_stream> loose = COM_OpenPath(*COM_GamePath(NAME)))
-        return std::string(AsText(loose->ReadRest()));
+        return std::string(AsText(loose->ReadRest(NAME)));
     return COM_LoadTextFile(NAME).value_or("");
 }
 

@@ -52,7 +52,7 @@ bool LoadModule(const std::string& name)
     if (!file || !music.library_started)
         return false;
 
-    const std::vector<byte> image = file->ReadRest();
+    const std::vector<byte> image = file->ReadRest(*path);
     music.module = Player_LoadMem(AsText(image).data(), Truncate(std::ssize(image)), MAX_VOICES, false);
     if (!music.module) {
         Con_Printf("Couldn't load %s: %s\n", path->c_str(), MikMod_strerror(MikMod_errno));

@@ -101,7 +101,7 @@ TEST_F(Files, AFileInAPackEndsWhereItEnds)
     auto stream = COM_FOpenFile("f");
     ASSERT_TRUE(stream);
     EXPECT_FALSE(stream->Seek(3));
-    EXPECT_EQ(AsText(stream->ReadRest()), "hi");
+    EXPECT_EQ(AsText(stream->ReadRest("f")), "hi");
     EXPECT_EQ(stream->ReadByte(), -1);
     EXPECT_STREQ(AsText(*COM_LoadHunkFile("f")).data(), "hi");
 }

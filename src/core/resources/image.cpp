@@ -42,7 +42,7 @@ std::optional<image_t> LoadIMAGE(const std::string& base)
     for (const image_format& format : IMAGE_FORMATS) {
         const std::string name = WithSingleSlashes(base) + format.extension;
         if (std::optional<file_stream> file = COM_FOpenFile(name))
-            return format.decode(file->ReadRest(), name.c_str());
+            return format.decode(file->ReadRest(name), name.c_str());
     }
     if (debug_textures_fail.value == DEBUG_FILES)
         Con_Printf("LoadIMAGE: '%s' failed open\n", base.c_str());
