@@ -85,6 +85,12 @@ void test_folder::Write(std::string_view name, std::string_view text) const
     std::ofstream(Path(name), std::ios::binary) << text;
 }
 
+void test_folder::WriteSparse(std::string_view name, std::int64_t size, std::string_view start) const
+{
+    Write(name, start);
+    fs::resize_file(Path(name), static_cast<std::uintmax_t>(size));
+}
+
 void test_folder::Remove(std::string_view name) const
 {
     fs::remove_all(Path(name));

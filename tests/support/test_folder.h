@@ -25,6 +25,8 @@ public:
     std::string Path(std::string_view name) const;
     void Write(std::string_view name, std::string_view text) const;
     void Write(std::string_view name, byte_span data) const { Write(name, AsText(data)); }
+    // A file that begins with these bytes and is then as long as size, without taking the disk space of its zeros.
+    void WriteSparse(std::string_view name, std::int64_t size, std::string_view start = {}) const;
     void Remove(std::string_view name) const;
     bool Has(std::string_view name) const;
 
