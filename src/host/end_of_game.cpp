@@ -27,7 +27,10 @@ void Host_Error(const char* format, ...)
         Sys_Error("Host_Error: %s\n", text);
 
     CL_Disconnect();
-    cls.demo_number = NO_DEMO_LOOP;
+    // While the engine starts there is no game to end: a file that it leaves out then keeps the demo loop for the
+    // start-up script.
+    if (host_state.host_initialized)
+        cls.demo_number = NO_DEMO_LOOP;
     throw frame_abort(text);
 }
 

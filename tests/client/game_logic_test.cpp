@@ -71,7 +71,7 @@ TEST_F(ClientLogic, NoneOfTheFilesIsNeeded)
 }
 
 // On purpose, a file that would end a game is left out while the engine starts, when there is no game to end: it used
-// to end the program. The others still load, and the client runs without it.
+// to end the program, and then to stop the demo loop. The others still load, and the client runs without it.
 TEST_F(ClientLogic, AFileThatWouldEndAGameIsLeftOutAtStartUp)
 {
     constexpr int VERSION_OFFSET = 0, LAYOUT_OFFSET = 4;
@@ -91,6 +91,7 @@ TEST_F(ClientLogic, AFileThatWouldEndAGameIsLeftOutAtStartUp)
     EXPECT_TRUE(Contains(output, "Host_Error: clhud.dat: Unknowm mod.\n"));
     EXPECT_TRUE(Contains(output, "loaded"));
     EXPECT_TRUE(Contains(output, "Host_Error: Program error\n"));
+    EXPECT_EQ(cls.demo_number, 0);
 
     Join();
     Run("cl_fxprog 1");

@@ -104,6 +104,19 @@ TEST(Window, OnePlayerHostsFromTheMenusAndAnotherFindsTheGame)
     guest.WaitForSignOn();
 }
 
+// On purpose, a beam model that the client leaves out as it starts leaves the demo loop of the start-up script to
+// Escape on the main menu; its message used to stop the loop, so that nothing played.
+TEST(Window, EscapeOnTheMainMenuPlaysTheTourThoughABeamModelIsDamaged)
+{
+    player user;
+    user.folder.Write("progs/bolt.mdl", std::string_view("KOPO\x07\0\0\0", 8));
+    user.Start({"-window", "-width", "320"});
+    EXPECT_TRUE(Contains(user.engine->Output(), "progs/bolt.mdl has wrong version number (7 should be 6)"));
+    user.display.Do("key Escape");
+    user.engine->WaitFor("Playing demo from tour.dem.");
+    user.engine->WaitFor("The Lantern Court");
+}
+
 TEST(Window, LosingTheFocusReleasesTheKeys)
 {
     player user;

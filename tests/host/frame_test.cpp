@@ -64,11 +64,13 @@ TEST_F(Host, AnErrorOnAClientEndsTheGameAndNothingElse)
 {
     StartClient();
     EnterMap("start");
+    cls.demo_number = 0;
     Cbuf_AddText("echo survived\n");
     EXPECT_THROW(Host_Error("bad %i", 1), frame_abort);
     EXPECT_TRUE(Contains(TakeOutput(), "Host_Error: bad 1\n"));
     EXPECT_FALSE(sv.active);
     EXPECT_EQ(cls.state, connection_state::disconnected);
+    EXPECT_EQ(cls.demo_number, NO_DEMO_LOOP);
 
     EXPECT_TRUE(Contains(RunFrames(1), "survived"));
     EnterMap("start");
