@@ -46,7 +46,7 @@ unpack_result StartArchiver(const std::string& name, const std::string& output_p
 unpack_result OpenOutput()
 {
     if (std::optional<file_stream> demo = COM_OpenPath(archiver.output_path))
-        return {unpack_status::done, std::move(demo)};
+        return {unpack_status::done, std::move(demo), archiver.output_path};
     Con_Printf("ERROR: couldn't open %s\n", archiver.output_path.c_str());
     archiver = {};
     return {unpack_status::failed};
@@ -78,7 +78,7 @@ unpack_result CL_PlayDZipDemo(std::string name)
     const std::string output_path = path->substr(0, path->size() - ARCHIVE_EXTENSION.size()) + ".dem";
     if (std::optional<file_stream> demo = COM_OpenPath(output_path)) {
         Con_Printf("Playing demo from %s.\n", output_path.c_str());
-        return {unpack_status::done, std::move(demo)};
+        return {unpack_status::done, std::move(demo), output_path};
     }
     return StartArchiver(name, output_path);
 }

@@ -13,6 +13,7 @@ enum class unpack_status { idle, running, done, failed };
 struct unpack_result {
     unpack_status status = unpack_status::idle;
     std::optional<file_stream> demo;  // when done
+    std::string demo_path;            // when done
 };
 
 // Starts the archiver, unless the demo lies beside the archive already. A failure has been reported.

@@ -20,6 +20,9 @@ namespace {
 
 constexpr int FRAME_HEADER_SIZE = 16;
 
+// The header line of the lowest track and its line end, "-2147483648\r\n".
+constexpr int MAX_TRACK_LINE = 13;
+
 // In the byte of svc_setpause: the client reads no further messages.
 constexpr int PAUSE_HOLDS_MESSAGES = 2;
 
@@ -165,17 +168,22 @@ int GetDemoMessage()
     return NET_RELIABLE;
 }
 
-int ReadForcedTrack(file_stream& file)
+// Nothing when the line has not ended within the longest that a track takes, so that a damaged demo, or any file
+// named .dem, is refused at once and not read whole. The end of the file ends the line too; no frames follow it.
+std::optional<int> ReadForcedTrack(file_stream& file)
 {
     unsigned track = 0;
     bool negative = false;
-    for (int character = file.ReadByte(); character != '\n' && character >= 0; character = file.ReadByte()) {
+    for (int length = 0; length < MAX_TRACK_LINE; length++) {
+        const int character = file.ReadByte();
+        if (character == '\n' || character < 0)
+            return static_cast<int>(negative ? -track : track);
         if (character == '-')
             negative = true;
         else if (character != '\r')
             track = track * 10 + (character - '0');
     }
-    return static_cast<int>(negative ? -track : track);
+    return std::nullopt;
 }
 
 void EnterPlayback()
@@ -184,10 +192,15 @@ void EnterPlayback()
     cls.state = connection_state::connected;
 }
 
-void CL_BeginDemoRead(file_stream file)
+void CL_BeginDemoRead(file_stream file, const std::string& name)
 {
+    const std::optional<int> track = ReadForcedTrack(file);
+    if (!track) {
+        Con_Printf("ERROR: %s is damaged: its first line is too long for a CD track.\n", name.c_str());
+        return RefusePlayback();
+    }
     EnterPlayback();
-    cls.forced_track = ReadForcedTrack(file);
+    cls.forced_track = *track;
     player.file = std::move(file);
 }
 
@@ -195,7 +208,7 @@ void FollowArchiver(unpack_result result)
 {
     switch (result.status) {
     case unpack_status::running: EnterPlayback(); break;
-    case unpack_status::done: CL_BeginDemoRead(std::move(*result.demo)); break;
+    case unpack_status::done: CL_BeginDemoRead(std::move(*result.demo), result.demo_path); break;
     case unpack_status::failed: RefusePlayback(); break;
     case unpack_status::idle: break;
     }
@@ -205,7 +218,7 @@ void PlayPlainDemo(const std::string& name)
 {
     Con_Printf("Playing demo from %s.\n", name.c_str());
     if (std::optional<file_stream> file = COM_FOpenFile(name)) {
-        CL_BeginDemoRead(std::move(*file));
+        CL_BeginDemoRead(std::move(*file), name);
     } else {
         Con_Printf("ERROR: couldn't open.\n");
         RefusePlayback();

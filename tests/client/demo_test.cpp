@@ -161,6 +161,30 @@ TEST_F(Demo, DamagedFilesEndAtTheConsole)
     EXPECT_EQ(RunFrames(1), "Playing demo from bad.dem.\n") << "a demo that starts itself does so once a frame";
 }
 
+// Deliberately, a first line too long for a CD track is refused before more of it is read, as a demo that cannot be
+// opened is: a large file of zeros used to be read whole first, deaf even to the quit signal.
+TEST_F(Demo, TheFirstLineHoldsTheTrackOrTheDemoIsRefusedAtOnce)
+{
+    constexpr std::int64_t TERABYTE = std::int64_t{1} << 40;
+    const std::pair<const char*, int> well_made[] = {{"-1\n", -1}, {"12\r\n", 12}, {"-2147483648\r\n", INT32_MIN}};
+    folder.WriteSparse("huge.dem", TERABYTE);
+    folder.Write("huge.dz", "");
+    Start();
+    for (const char* command : {"playdemo huge", "timedemo huge", "playdemo huge.dz"}) {
+        cls.demo_number = 1;
+        EXPECT_TRUE(Contains(Run(command), "huge.dem is damaged: its first line is too long for a CD track.\n"));
+        EXPECT_EQ(cls.demo_number, NO_DEMO_LOOP) << command;
+        EXPECT_FALSE(cls.demo_playback || cls.timedemo || CL_IsConnected()) << command;
+    }
+    EXPECT_TRUE(folder.Has("huge.dem")) << "it lay beside the archive, so it is not the archiver's to remove";
+
+    for (const auto& [header, track] : well_made) {
+        folder.Write("good.dem", Finished(WalkDemo(2, header)));
+        EXPECT_TRUE(Contains(PlayToTheEnd("playdemo good"), "The Room")) << header;
+        EXPECT_EQ(cls.forced_track, track) << header;
+    }
+}
+
 TEST_F(Demo, ATimedDemoTakesOneMessageAFrame)
 {
     folder.Write("walk.dem", Finished(WalkDemo(30)));
