@@ -90,10 +90,11 @@ void CL_LoadLocFile(const std::string& name, bool quiet)
         return;
     }
     const std::string path = COM_DefaultExtension("locs/" + name, ".loc");
-    if (const std::optional<std::string> text = COM_LoadTextFile(path)) {
+    // A file that is there but too large is refused with a message, also for a map: its locations are only a help.
+    if (const std::optional<std::string> text = COM_ReadTextFile(path, MAX_GAME_FILE_SIZE)) {
         ParseLocations(*text);
         Con_Printf("Loaded %s (%i locations)\n", path.c_str(), static_cast<int>(locations.size()));
-    } else if (!quiet) {
+    } else if (!quiet && !COM_FileExists(path)) {
         Con_Printf("Could not load %s\n", path.c_str());
     }
 }

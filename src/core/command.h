@@ -7,6 +7,12 @@
 
 #include "core/upcalls.h"
 
+// The bytes of command text that can wait at once. The buffer is never completely full, so a text must be shorter.
+constexpr int COMMAND_BUFFER_SIZE = 32768;
+
+// The longest script that the buffer can take while nothing waits.
+constexpr int MAX_SCRIPT_SIZE = COMMAND_BUFFER_SIZE - 1;
+
 void Cbuf_Init();
 
 // Text that does not fit is dropped whole, with a message. The caller supplies the line end.

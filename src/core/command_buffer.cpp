@@ -9,8 +9,6 @@
 
 namespace {
 
-constexpr int BUFFER_SIZE = 32768;
-
 // A line that sets off more aliases and scripts than this without waiting is taken to be calling itself.
 constexpr int MAX_INSERTIONS = 4096;
 
@@ -130,7 +128,7 @@ void ExecuteNextLine()
 void Cbuf_Init()
 {
     command_buffer = {};
-    SZ_Alloc(command_buffer.text, BUFFER_SIZE);
+    SZ_Alloc(command_buffer.text, COMMAND_BUFFER_SIZE);
 }
 
 void Cbuf_AddText(std::string_view text)

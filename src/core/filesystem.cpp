@@ -340,7 +340,7 @@ std::optional<std::span<byte>> COM_LoadTempFile(std::string_view name)
 
 std::optional<std::string> COM_ReadTextFile(std::string_view name, std::int64_t limit)
 {
-    auto file = COM_FindFile(name);
+    auto file = BeginLoad(name);
     if (!file)
         return std::nullopt;
     try {

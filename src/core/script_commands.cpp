@@ -20,15 +20,44 @@ void InsertScript(std::string text)
     Cbuf_InsertText(text);
 }
 
-// A file that stands loose in the game folder, whatever the search path holds.
-std::optional<std::string> ReadFromGameFolder(std::string_view name)
-{
-    const auto path = COM_GamePath(name);
-    auto file = path ? COM_OpenPath(*path) : std::nullopt;
-    if (!file)
-        return std::nullopt;
-    return std::string(AsText(file->ReadRest(name)));
-}
+// The files that one command looks for, in turn. A file that is there but longer than the limit is refused with a
+// message that names it, and the search ends with it.
+class file_search {
+public:
+    explicit file_search(std::int64_t size_limit) : limit(size_limit) {}
+
+    std::optional<std::string> InSearchPath(std::string_view name)
+    {
+        if (refused)
+            return std::nullopt;
+        auto text = COM_ReadTextFile(name, limit);
+        refused = !text && COM_FileExists(name);
+        return text;
+    }
+
+    // A file that stands loose in the game folder, whatever the search path holds.
+    std::optional<std::string> InGameFolder(std::string_view name)
+    {
+        const auto path = COM_GamePath(name);
+        auto file = path && !refused ? COM_OpenPath(*path) : std::nullopt;
+        if (!file)
+            return std::nullopt;
+        try {
+            return std::string(AsText(file->ReadRest(name, limit)));
+        } catch (const file_too_large& refusal) {
+            Con_Printf("%s\n", refusal.what());
+            refused = true;
+            return std::nullopt;
+        }
+    }
+
+    // True once a file has been refused; its message has been printed.
+    bool Refused() const { return refused; }
+
+private:
+    std::int64_t limit;
+    bool refused = false;
+};
 
 void Cmd_List_f()
 {
@@ -82,13 +111,14 @@ void Cmd_Exec_f()
     }
 
     std::string name = Cmd_Argv(1);
-    auto script = COM_LoadTextFile(name);
+    file_search search(MAX_SCRIPT_SIZE);
+    auto script = search.InSearchPath(name);
     if (!script && name.find('.') == std::string::npos)
-        script = COM_LoadTextFile(name += ".cfg");
+        script = search.InSearchPath(name += ".cfg");
 
     if (script)
         InsertScript(*script);
-    else
+    else if (!search.Refused())
         Con_Printf("couldn't exec %s\n", name.c_str());
 }
 
@@ -96,12 +126,15 @@ void Cmd_Exec_f()
 void Cmd_Menu_f()
 {
     const std::string name = COM_Format("%s.menu.txt", Cmd_Argv(1));
-    auto script = COM_LoadTextFile(name);
+    file_search search(MAX_SCRIPT_SIZE);
+    auto script = search.InSearchPath(name);
     if (!script)
-        script = ReadFromGameFolder(name);
+        script = search.InGameFolder(name);
     if (!script)
-        script = ReadFromGameFolder("menu/" + name);
+        script = search.InGameFolder("menu/" + name);
 
+    if (search.Refused())
+        return;
     if (!script) {
         const std::string last_tried = com_gamedir + "/menu/" + name;
         Con_Printf("no.. %s file\n", last_tried.c_str());
@@ -129,7 +162,10 @@ void Cmd_PrintTxt_f()
     }
 
     const std::string name = COM_DefaultExtension(Cmd_Argv(1), ".txt");
-    const auto text = ReadFromGameFolder(name);
+    file_search search(MAX_GAME_FILE_SIZE);
+    const auto text = search.InGameFolder(name);
+    if (search.Refused())
+        return;
     if (!text) {
         Con_Printf("ERROR: couldn't open %s\n", name.c_str());
         return;

@@ -4,6 +4,7 @@
 
 #include "client/state.h"
 #include "core/console.h"
+#include "core/filesystem.h"
 #include "core/resources/mesh.h"
 #include "core/resources/model.h"
 #include "core/text.h"
@@ -58,12 +59,25 @@ void StepFrame(float step)
         PrintFrameName(model, Truncate(thing->fields.frame));
 }
 
+// A file larger than any model can be is refused here, where loading it would end the game.
+bool RefuseTooLarge(const char* name)
+{
+    const std::optional<file_stream> file = COM_FOpenFile(name);
+    if (!file || file->Length() <= MAX_GAME_FILE_SIZE)
+        return false;
+    Con_Printf("%s is too large: %lld bytes, where %lld fit\n", name, static_cast<long long>(file->Length()),
+               static_cast<long long>(MAX_GAME_FILE_SIZE));
+    return true;
+}
+
 }  // namespace
 
 void Host_ViewModel_f()
 {
     edict_t* thing = FindViewThing();
     if (!thing)
+        return;
+    if (RefuseTooLarge(Cmd_Argv(1)))
         return;
     model_t* model = Cmd_Argc() > 1 ? Mod_LoadByName(Cmd_Argv(1), false) : nullptr;
     if (!model)

@@ -91,6 +91,11 @@ bool sys_file::Seek(std::int64_t position)
     return stream && fseeko(stream.get(), position, SEEK_SET) == 0;
 }
 
+std::int64_t sys_file::Position() const
+{
+    return stream ? ftello(stream.get()) : 0;
+}
+
 std::int64_t sys_file::Length() const
 {
     struct stat status {};

@@ -20,6 +20,7 @@ public:
     std::size_t Read(std::span<byte> into);
     bool Write(byte_span data);
     bool Seek(std::int64_t position);
+    std::int64_t Position() const;
     std::int64_t Length() const;
 
     // Hands what was written to the system.

@@ -69,9 +69,11 @@ void R_LoadZone_f()
         return;
     }
     const std::string name = ZoneFileName(Cmd_Argv(1));
-    const auto script = COM_LoadTextFile(name);
+    // One that is there but too large for the command buffer has been refused already.
+    const auto script = COM_ReadTextFile(name, MAX_SCRIPT_SIZE);
     if (!script) {
-        Con_Printf("couldn load zonefile %s\n", name.c_str());
+        if (!COM_FileExists(name))
+            Con_Printf("couldn load zonefile %s\n", name.c_str());
         return;
     }
     Con_DPrintf("execing %s\n", Cmd_Argv(1));

@@ -177,7 +177,7 @@ void VID_SaveCurrentMode_f()
 
 std::optional<startup_mode> VID_ReadStartupMode()
 {
-    const std::optional<std::string> text = COM_LoadTextFile(STARTUP_FILE);
+    const std::optional<std::string> text = COM_ReadTextFile(STARTUP_FILE, MAX_GAME_FILE_SIZE);
     if (!text)
         return std::nullopt;
 

@@ -19,7 +19,7 @@ bool IsMapName(const std::string& name)
 
 std::vector<episode_entry> Menu_ReadEpisodes()
 {
-    const std::string text = COM_LoadTextFile(LEVEL_LIST).value_or("");
+    const std::string text = COM_ReadTextFile(LEVEL_LIST, MAX_GAME_FILE_SIZE).value_or("");
     const char* position = text.c_str();
     const auto next_word = [&] { return std::string((position = COM_Parse(position)) ? com_token : ""); };
 

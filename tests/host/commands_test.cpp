@@ -1,9 +1,16 @@
 // The host's commands for players, cheats, scripts and listings.
 
+#include "client/locations.h"
 #include "client/state.h"
+#include "core/command.h"
+#include "core/cvar.h"
+#include "core/filesystem.h"
 #include "core/host_state.h"
+#include "core/text.h"
+#include "render/video_modes.h"
 #include "sample/writers/models.h"
 #include "tests/support/level_test.h"
+#include "ui/level_list.h"
 
 namespace {
 
@@ -269,6 +276,61 @@ TEST_F(HostCommand, AClientStartsAMapViewsAModelAndChangesLevel)
     Run("changelevel nowhere");
     RunFrames(2);
     EXPECT_FALSE(CL_IsConnected() || screen_updates_disabled);
+}
+
+// Deliberately, a command refuses a file too large for what it reads it into and the game goes on; each of these used
+// to end the program, or the game, for want of memory.
+TEST_F(HostCommand, ACommandRefusesAFileTooLargeForItAndTheGameGoesOn)
+{
+    map.Entity("viewthing", {200, 0, 50});
+    WriteTestLevel(folder, "hall", map, "void viewthing() { thing(); }");
+    StartClient();
+    EnterMap("hall");
+
+    const struct {
+        const char* file;
+        std::string command;
+        std::int64_t limit;
+    } CASES[] = {
+        {"big.cfg", "exec big.cfg", MAX_SCRIPT_SIZE},
+        {"big", "exec big", MAX_SCRIPT_SIZE},
+        {"big.menu.txt", "menu big", MAX_SCRIPT_SIZE},
+        {"menu/deep.menu.txt", "menu deep", MAX_SCRIPT_SIZE},
+        {"zones/big.cfg", "loadzone big", MAX_SCRIPT_SIZE},
+        {"big.txt", "printtxt big", MAX_GAME_FILE_SIZE},
+        {"locs/big.loc", "loadloc big", MAX_GAME_FILE_SIZE},
+        {"progs/big.mdl", "viewmodel progs/big.mdl", MAX_GAME_FILE_SIZE},
+        {"big.sav", "load big", MAX_GAME_FILE_SIZE},
+    };
+    for (const auto& row : CASES) {
+        for (const std::int64_t size : {std::int64_t{1} << 40, row.limit + 1}) {
+            folder.WriteSparse(row.file, size, "echo lost\n");
+            const std::string refusal = COM_Format("%s is too large: %lld bytes, where %lld fit\n", row.file,
+                                                   static_cast<long long>(size), static_cast<long long>(row.limit));
+            const std::string printed = Run(row.command + "; echo next");
+            EXPECT_TRUE(Contains(printed, refusal)) << row.command;
+            EXPECT_TRUE(printed.ends_with("\nnext \n")) << printed;
+            EXPECT_FALSE(Contains(printed, "lost") || Contains(printed, "couldn") || Contains(printed, "no.. "))
+                << printed;
+            RunFrames(1);
+            EXPECT_TRUE(sv.active && cls.signon == SIGNON_COMPLETE) << row.command;
+        }
+        folder.Remove(row.file);
+    }
+
+    // A map's own locations, the level list and the saved video mode are only a help: without them all goes on.
+    folder.WriteSparse("locs/hall.loc", std::int64_t{1} << 40);
+    folder.WriteSparse("scripts/levels.txt", std::int64_t{1} << 40);
+    folder.WriteSparse("scripts/startup.txt", std::int64_t{1} << 40);
+    Run("cl_loadlocs 1");
+    const std::size_t logged = folder.Log().size();
+    EnterMap("hall");
+    EXPECT_TRUE(Contains(folder.Log().substr(logged), "locs/hall.loc is too large: "));
+    EXPECT_TRUE(Menu_ReadEpisodes().empty());
+    EXPECT_FALSE(VID_ReadStartupMode());
+    const std::string printed = TakeOutput();
+    EXPECT_TRUE(Contains(printed, "scripts/levels.txt is too large: "));
+    EXPECT_TRUE(Contains(printed, "scripts/startup.txt is too large: "));
 }
 
 }  // namespace

@@ -47,15 +47,21 @@ void PF_fileclose()
         *file = {};
 }
 
-// The part of a line that does not fit is lost.
+// A line longer than the result comes in parts, one each call. Carriage returns are dropped.
 void PF_filereadline()
 {
-    std::array<byte, RESULT_TEXT_SIZE> line;
+    std::array<byte, RESULT_TEXT_SIZE - 1> line;
     std::size_t length = 0;
     sys_file* file = ParmFile();
-    for (byte character = 0; file && file->Read({&character, 1}) == 1 && character != '\n';)
-        if (character != '\r' && length < line.size())
-            line[length++] = character;
+    for (byte character = 0; file && file->Read({&character, 1}) == 1 && character != '\n';) {
+        if (character == '\r')
+            continue;
+        if (length == line.size()) {
+            file->Seek(file->Position() - 1);  // the first character of the next part
+            break;
+        }
+        line[length++] = character;
+    }
 
     PR_ReturnTemporary(AsText({line.data(), length}));
     if (length == 0)

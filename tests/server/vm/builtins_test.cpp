@@ -5,11 +5,14 @@
 
 #include "core/command.h"
 #include "core/cvar.h"
+#include "core/filesystem.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "core/scope_exit.h"
+#include "core/text.h"
 #include "server/entity_kinds.h"
 #include "server/server.h"
+#include "server/vm/strings.h"
 #include "server/vm/upcalls.h"
 #include "tests/server/vm/machine_test.h"
 
@@ -206,11 +209,16 @@ TEST_F(Builtins, Files)
 {
     declarations = "void Bar(string text) { Print(text); Print(\"|\"); }";
     folder.Write("lines.txt", "abc\r\n" + std::string(200, 'x') + "\nlast");
+    folder.Write("exact.txt", std::string(127, 'x') + "\r\nnext");
     folder.Write("guns.ini", "speed 5 [Weapons] speed 10 [EndSection] speed 20 range 30\n[Open] size 1");
     ExpectOutcomes({
+        // Deliberately, a line longer than the result comes in parts; the rest of it used to be read and lost.
         {R"(float file = FileOpen("lines.txt", FILE_READ); Bar(FileReadLine(file)); Show(StringLength(FileReadLine(file)));
-            Bar(FileReadLine(file)); Bar(FileReadLine(file)); FileClose(file);)",
-         "abc|127 last||"},
+            Show(StringLength(FileReadLine(file))); Bar(FileReadLine(file)); Bar(FileReadLine(file)); FileClose(file);)",
+         "abc|127 73 last||"},
+        {R"(float file = FileOpen("exact.txt", FILE_READ); Show(StringLength(FileReadLine(file))); Bar(FileReadLine(file));
+            FileClose(file);)",
+         "127 next|"},
         {R"(float file = FileOpen("new.txt", FILE_WRITE); FileWrite(file, "a", "\n"); FileClose(file); FileWrite(file, "lost");
             // On purpose, append mode really appends; it used to empty the file first.
             file = FileOpen("new.txt", FILE_APPEND); FileWrite(file, "b"); FileClose(file);)",
@@ -232,6 +240,24 @@ TEST_F(Builtins, Files)
     const std::string searched = Outcome(R"(LoadFileBuffer("lines.txt"); Bar(SearchFileBuffer("las"));
                                             LoadFileBuffer("new.txt"); Show(!SearchFileBuffer("las"));)");
     EXPECT_TRUE(Contains(searched, "\nlast|3 : a\nb\nlas, 3 \n1 "));
+}
+
+// A file larger than memory can hold is game data that cannot be read: the game ends, with its name. The file buffer
+// takes only what fits in it, and appending reads nothing.
+TEST_F(Builtins, AFileTooLargeToReadEndsOnlyTheGame)
+{
+    for (const std::int64_t size : {std::int64_t{1} << 40, MAX_GAME_FILE_SIZE + 1}) {
+        folder.WriteSparse("big.ini", size, "[a] b c");
+        ExpectErrors({
+            {R"(ReadIniValue("big.ini", "[a]", "b");)",
+             COM_Format("Host_Error: big.ini is too large: %lld bytes, where 2147483647 fit\n",
+                        static_cast<long long>(size))},
+        });
+        EXPECT_FALSE(sv.active);
+        EXPECT_EQ(Outcome(R"(LoadFileBuffer("big.ini"); float file = FileOpen("big.ini", FILE_APPEND); Show(file > 0);
+                          FileClose(file);)"),
+                  COM_Format("%d : [a] b c\n1 ", FILE_BUFFER_SIZE));
+    }
 }
 
 TEST_F(Builtins, VariablesAndCommands)
