@@ -9,6 +9,7 @@
 #include "core/error.h"
 #include "core/filesystem.h"
 #include "core/host_state.h"
+#include "core/hunk.h"
 #include "core/resources/loaders.h"
 #include "core/resources/scripts.h"
 #include "core/resources/upcalls.h"
@@ -201,6 +202,7 @@ model_t* Mod_LoadModel(model_t* model, bool crash)
     if (!model->needload && (!LivesInCache(*model) || Cache_Check(model->cache)))
         return model;
 
+    const hunk_purpose purpose(model->name);
     model->built_in = std::string_view(model->name).starts_with("progs/fx_");
     const std::optional<std::vector<byte>> file = ReadModelFile(*model);
     // The file comes with the game, and a game folder, a map's pack or a server may lack it, or it has gone since.
