@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <deque>
+#include <tuple>
+#include <utility>
 
 #include "core/byte_reader.h"
 #include "core/console.h"
@@ -147,13 +149,16 @@ bool LoadFromFile(model_t& model, byte_span file)
     return true;
 }
 
-// The model counts as loaded meanwhile, since a map's texture scripts may ask for any model, that map included.
+// The model counts as loaded meanwhile, since a map's texture scripts may ask for any model, that map included. One
+// that fails keeps the format it had, which whoever drew it from the cache has chosen its reading by.
 bool LoadOrLeaveUnloaded(model_t& model, byte_span file)
 {
     bool loaded = false;
-    const scope_exit undo([&] {
-        if (!loaded)
-            Unload(model);
+    const scope_exit undo([&, format = std::pair(model.type, model.alias_generation)] {
+        if (loaded)
+            return;
+        Unload(model);
+        std::tie(model.type, model.alias_generation) = format;
     });
     model.type = model_type::brush;
     model.needload = false;
