@@ -101,6 +101,8 @@ void CL_ReadServerInfo()
     for (const std::string& name : sound_names)
         S_TouchSound(name.c_str());
 
+    // The polygons and whatever else the client builds for the level are the map's.
+    const hunk_purpose purpose(model_names.empty() ? std::string_view() : model_names.front());
     // A level that fails to load leaves no model behind for later messages to use.
     const std::array<model_t*, MAX_MODELS> models = LoadModels(model_names);
     LoadSounds(sound_names);

@@ -77,6 +77,11 @@ cache_block_t* Cache_TryAlloc(std::int64_t size)
     return block;
 }
 
+std::int64_t BlockSize(std::int64_t size)
+{
+    return (size + HEADER_SIZE + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT;
+}
+
 void Assign(cache_block_t* block, cache_user_slot& slot, std::string_view name)
 {
     COM_StrCopy(block->name, name);
@@ -130,7 +135,7 @@ void* Cache_Alloc(cache_user_slot& slot, std::int64_t size, std::string_view nam
     if (size <= 0 || size > INT32_MAX)
         Sys_Error("Cache_Alloc: size %i", Truncate(size));
 
-    const std::int64_t block_size = (size + HEADER_SIZE + ALIGNMENT - 1) / ALIGNMENT * ALIGNMENT;
+    const std::int64_t block_size = BlockSize(size);
     cache_block_t* block = nullptr;
     while (!(block = Cache_TryAlloc(block_size))) {
         if (IsEmpty())
@@ -139,6 +144,11 @@ void* Cache_Alloc(cache_user_slot& slot, std::int64_t size, std::string_view nam
     }
     Assign(block, slot, name);
     return slot.data;
+}
+
+bool Cache_HasRoomFor(std::int64_t size)
+{
+    return size <= INT32_MAX && BlockSize(size) <= std::ssize(cache_gap);
 }
 
 void* Cache_Check(cache_user_slot& slot)

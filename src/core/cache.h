@@ -12,6 +12,10 @@ struct cache_user_slot {
 // Memory for a slot that holds nothing, aligned to 16 bytes and not cleared; evicts the least recently used for room.
 void* Cache_Alloc(cache_user_slot& slot, std::int64_t size, std::string_view name);
 
+// Whether a block of that size would fit, once every other block had been evicted. Cache_Alloc is fatal where it would
+// not, so callers whose data comes from a game folder or a server ask first.
+bool Cache_HasRoomFor(std::int64_t size);
+
 // The slot's data, now the most recently used; null when it was evicted.
 void* Cache_Check(cache_user_slot& slot);
 

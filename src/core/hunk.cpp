@@ -3,12 +3,15 @@
 #include "core/hunk.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
 
 #include "core/arguments.h"
 #include "core/cache.h"
 #include "core/command.h"
 #include "core/console.h"
 #include "core/error.h"
+#include "core/host_state.h"
 #include "core/text.h"
 #include "core/zone.h"
 #include "platform/memory.h"
@@ -35,6 +38,7 @@ struct hunk_state {
 };
 
 hunk_state hunk;
+const hunk_purpose* innermost_purpose = nullptr;
 
 std::span<byte> Gap()
 {
@@ -93,7 +97,34 @@ std::int64_t ZoneSize()
     return std::int64_t{COM_Atoi(kilobytes)} * 1024;
 }
 
+// What a level loads comes from a game folder or a server, so only the start-up's own needs may end the program.
+[[noreturn]] void RefuseBlock(std::int64_t block_size)
+{
+    std::string message = COM_Format("Hunk_AllocName: failed on %i bytes", Truncate(block_size));
+    if (const std::string_view file = hunk_purpose::Current(); !file.empty())
+        message += COM_Format(" for %.*s", static_cast<int>(file.size()), file.data());
+    if (!host_state.host_initialized)
+        Sys_Error("%s", message.c_str());
+    Host_Error("%s", message.c_str());
+}
+
 }  // namespace
+
+hunk_purpose::hunk_purpose(std::string_view file) : file(file), outer(std::exchange(innermost_purpose, this)) {}
+
+hunk_purpose::~hunk_purpose()
+{
+    innermost_purpose = outer;
+}
+
+std::string_view hunk_purpose::Current()
+{
+    for (const hunk_purpose* purpose = innermost_purpose; purpose; purpose = purpose->outer) {
+        if (!purpose->file.empty())
+            return purpose->file;
+    }
+    return {};
+}
 
 void Memory_Init(std::span<byte> heap)
 {
@@ -133,7 +164,7 @@ void* Hunk_AllocName(std::int64_t size, std::string_view name)
         Sys_Error("Hunk_AllocName: bad size: %i", Truncate(size));
     const std::int64_t block_size = BlockSize(size);
     if (block_size > Hunk_FreeBytes())
-        Sys_Error("Hunk_AllocName: failed on %i bytes", Truncate(block_size));
+        RefuseBlock(block_size);
 
     const std::span<byte> range = Gap().first(block_size);
     hunk.low_used += static_cast<int>(block_size);

@@ -16,8 +16,26 @@ std::span<byte> Hunk_Heap();
 // The text at an offset into the heap block; null unless it begins and ends inside.
 const char* Hunk_TextAt(std::size_t offset);
 
-// Zeroed low-end memory, aligned to 16 bytes. Running out is fatal.
+// Zeroed low-end memory, aligned to 16 bytes. Running out is fatal while the engine starts; after that the memory is
+// the level's, and running out ends the game, naming the file of the innermost hunk_purpose.
 void* Hunk_AllocName(std::int64_t size, std::string_view name);
+
+// Names the file that the hunk is taken for while the record lives: a map, a model or another file that a level loads.
+// The records form a chain through the stack, innermost first, so naming takes no memory; the name must outlive it.
+class hunk_purpose {
+public:
+    explicit hunk_purpose(std::string_view file);
+    ~hunk_purpose();
+    hunk_purpose(const hunk_purpose&) = delete;
+    hunk_purpose& operator=(const hunk_purpose&) = delete;
+
+    // The file named by the innermost record; empty outside them all.
+    static std::string_view Current();
+
+private:
+    std::string_view file;
+    const hunk_purpose* outer;
+};
 
 // Low-end records with their default values. They are never destroyed.
 template <typename T>

@@ -151,6 +151,8 @@ bool StartLevel(std::string_view map_name)
     CL_ClearStaticFX();
     R_ClearFlares();
 
+    // The entity table, the precache lists and the entities' texts are the map's, whatever sized them.
+    const hunk_purpose purpose(sv.map_file_name);
     PR_LoadGameLogic();
     ED_CreateTable(sv_persistent.max_clients);
     for (client_t& client : sv_persistent.Clients())

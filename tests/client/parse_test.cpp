@@ -3,9 +3,12 @@
 
 #include "client/lights.h"
 #include "core/arguments.h"
+#include "core/host_state.h"
+#include "core/hunk.h"
 #include "core/random.h"
 #include "core/resources/model.h"
 #include "render/screen.h"
+#include "sample/writers/map.h"
 #include "tests/client/client_test.h"
 
 using Parse = client_test;
@@ -178,6 +181,25 @@ TEST_F(Parse, BadMessagesEndTheGameAndNoMore)
         RunFrames(1);
         EXPECT_FALSE(screen_updates_disabled) << complaint;
     }
+}
+
+// Deliberately, a map that a server chooses and that is larger than the client's level memory ends only the game and
+// names the map; that used to end the program. The next level loads.
+TEST_F(Parse, AMapLargerThanTheLevelsMemoryEndsOnlyTheGame)
+{
+    constexpr int SPARE = 1024 * 1024;  // for the meshes and sounds in the cache, too
+    Join();
+    const int level_size = Hunk_LowMark() - host_state.hunk_level;
+    map_source large;
+    large.Room({-512, -512, 0}, {512, 512, 256}).world_keys = {{"_notes", std::string(level_size + SPARE, 'x')}};
+    folder.Write("maps/large.bsp", BuildMap(large).bsp);
+    LeaveLevelsOnly(level_size + SPARE);
+
+    const std::string output = Deliver(Packet().ServerInfo({"maps/large.bsp", "progs/player.mdl"}));
+    EXPECT_TRUE(Contains(output, "Host_Error: Hunk_AllocName: failed on "));
+    EXPECT_TRUE(Contains(output, " bytes for maps/large.bsp\n"));
+    EXPECT_EQ(cls.state, connection_state::disconnected);
+    Join();
 }
 
 // Each packet is sound messages with a few bytes changed, which gets further than noise does.

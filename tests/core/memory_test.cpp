@@ -5,8 +5,10 @@
 #include <deque>
 
 #include "core/cache.h"
+#include "core/host_state.h"
 #include "core/hunk.h"
 #include "core/random.h"
+#include "core/scope_exit.h"
 #include "core/zone.h"
 #include "platform/sanitizer.h"
 #include "tests/support/engine_test.h"
@@ -63,6 +65,30 @@ TEST_F(Memory, HunkRefusesWhatCannotBe)
     EXPECT_EQ(ErrorOf(Hunk_Check), "Hunk_Check: trahsed sentinal");
 }
 
+// Deliberately, level memory that runs out after start-up ends only the game, and the message names the file that it
+// was taken for; that used to end the program, naming nothing. The start-up's own needs stay fatal.
+TEST_F(Memory, LevelMemoryThatRunsOutEndsTheGameAndNamesTheInnermostFile)
+{
+    StartCore();
+    LeaveFree(1000);
+    const std::string refusal = "Hunk_AllocName: failed on 1024 bytes";
+    const auto error = [] { return ErrorOf([] { Hunk_AllocName(1000, "test"); }); };
+    {
+        const hunk_purpose map("maps/big.bsp");
+        EXPECT_EQ(error(), refusal + " for maps/big.bsp");
+
+        const auto playing = ScopedValue(host_state.host_initialized, true);
+        {
+            const hunk_purpose model("progs/big.mdl");
+            const hunk_purpose unnamed("");
+            // Without a player's side, the game's end stops the server, saying that a Host_Error did.
+            EXPECT_EQ(error(), "Host_Error: " + refusal + " for progs/big.mdl\n");
+        }
+        EXPECT_EQ(error(), "Host_Error: " + refusal + " for maps/big.bsp\n");
+    }
+    EXPECT_EQ(error(), refusal);
+}
+
 TEST_F(Memory, CacheEvictsTheLeastRecentlyUsed)
 {
     StartCore();
@@ -78,6 +104,13 @@ TEST_F(Memory, CacheEvictsTheLeastRecentlyUsed)
     Run("flush");
     EXPECT_TRUE(!a.data && !c.data && !d.data);
     EXPECT_TRUE(Contains(ErrorOf([&] { Cache_Alloc(a, 4000, "huge"); }), "is greater then free hunk"));
+
+    // What the cache can hold once it has evicted every other block, with a header of 64 bytes.
+    Cache_Alloc(a, 1000, "block");
+    const int gap = Hunk_FreeBytes();
+    EXPECT_TRUE(Cache_HasRoomFor(gap - 64));
+    EXPECT_FALSE(Cache_HasRoomFor(gap - 63));
+    EXPECT_FALSE(Cache_HasRoomFor(INT64_MAX));
 }
 
 TEST_F(Memory, CacheBlocksMoveOutOfTheHunksWayWhileThereIsRoom)

@@ -3,6 +3,9 @@
 
 #include <functional>
 
+#include "core/host_state.h"
+#include "core/hunk.h"
+#include "core/resources/model.h"
 #include "sample/writers/models.h"
 #include "tests/support/level_test.h"
 
@@ -118,6 +121,55 @@ TEST_F(GameErrors, ADamagedModelThatGameLogicPrecachesEndsTheGameAndLetsThePlaye
     EXPECT_TRUE(Contains(TakeOutput(), "NET_SendToAll failed for 1 clients"));
     for (const client_t& client : sv_persistent.Clients())
         EXPECT_FALSE(client.active);
+}
+
+// Disjoint triangles, so that every pose holds three vertexes for each: the poses take about 1.8 MB.
+file_bytes LargeMesh()
+{
+    constexpr int TRIANGLES = 500, FRAMES = 300;
+    model_mesh mesh;
+    mesh_pose pose;
+    for (int triangle = 0; triangle < TRIANGLES; triangle++) {
+        const float x = static_cast<float>(triangle % 20), y = static_cast<float>(triangle / 20);
+        pose.insert(pose.end(), {{x, y, 0}, {x + 1, y, 0}, {x, y + 1, 1}});
+        mesh.skin_points.insert(mesh.skin_points.end(), {{0, 0}, {1, 0}, {0, 1}});
+        mesh.triangles.push_back({3 * triangle, 3 * triangle + 1, 3 * triangle + 2});
+    }
+    mesh.frames.assign(FRAMES, {"pose", {pose}});
+    return WriteAliasModel(mesh, {{indexed_image(8, 8)}});
+}
+
+// Deliberately, a mesh that game logic precaches and that does not fit in the level's memory ends only the game and
+// names the model, whether it runs out as the mesh is put together on the hunk or as it moves to the cache; each
+// used to end the program. The model is left unloaded, and the next map loads.
+TEST_F(GameErrors, AMeshTooLargeForTheLevelsMemoryEndsTheGameAndNamesTheModel)
+{
+    constexpr int MESH_SIZE = 500 * 3 * 300 * 4;
+    StartLevel(R"(void needs_mesh() { PrecacheModel("progs/large.mdl"); })");
+    const int level_size = Hunk_LowMark() - host_state.hunk_level;
+    folder.Write("progs/large.mdl", LargeMesh());
+    map_source level = map;
+    level.Entity("needs_mesh", {0, 0, 64});
+    folder.Write("maps/other.bsp", BuildMap(level).bsp);
+
+    const std::pair<int, std::string_view> CASES[] = {
+        {level_size + MESH_SIZE / 2, "Host_Error: Hunk_AllocName: failed on "},
+        {level_size + MESH_SIZE * 3 / 2, "Host_Error: progs/large.mdl is too large for the memory that is free"},
+    };
+    for (const auto& [room, message] : CASES) {
+        LeaveLevelsOnly(room);
+        const std::string error = ErrorOf([&] { Run("map other"); });
+        EXPECT_TRUE(error.starts_with(message)) << error;
+        EXPECT_TRUE(Contains(error, "progs/large.mdl"));
+        EXPECT_FALSE(sv.active);
+        EXPECT_TRUE(Mod_FindOrAddName("progs/large.mdl")->needload);
+
+        Run("map hall");
+        EXPECT_TRUE(sv.active) << message;
+    }
+    LeaveLevelsOnly(level_size + 3 * MESH_SIZE);
+    Run("map other");
+    EXPECT_TRUE(sv.active);
 }
 
 }  // namespace

@@ -11,12 +11,14 @@
 #include "core/arguments.h"
 #include "core/command.h"
 #include "core/console.h"
+#include "core/host_state.h"
 #include "core/hunk.h"
 #include "core/keys.h"
 #include "core/text.h"
 #include "host/host.h"
 #include "platform/memory.h"
 #include "sample/writers/archives.h"
+#include "server/server.h"
 #include "sound/sound.h"
 
 namespace {
@@ -150,6 +152,16 @@ void FillHunkLeaving(int room)
 {
     constexpr int BLOCK_HEADER_SIZE = 16;
     Hunk_AllocName(Hunk_FreeBytes() - BLOCK_HEADER_SIZE - room, "filler");
+}
+
+void LeaveLevelsOnly(int room)
+{
+    static const int start_up_level = host_state.hunk_level;
+    Host_ShutdownServer();
+    host_state.hunk_level = start_up_level;
+    Host_ClearMemory();
+    FillHunkLeaving(room);
+    host_state.hunk_level = Hunk_LowMark();
 }
 
 testing::AssertionResult Near(const vec3& actual, const vec3& expected, float tolerance)

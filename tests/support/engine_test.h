@@ -62,6 +62,10 @@ testing::AssertionResult Contains(std::string_view text, std::string_view part);
 // Takes the hunk's free memory but for that many bytes (a multiple of 16), as a level that has filled it would.
 void FillHunkLeaving(int room);
 
+// Ends the game, and gives every level from then on only that many bytes (a multiple of 16), as a smaller heap would.
+// A later call may give more or less.
+void LeaveLevelsOnly(int room);
+
 testing::AssertionResult Near(const vec3& actual, const vec3& expected, float tolerance = 0.01f);
 
 // The message with which the action fails, by Sys_Error, Host_Error or damaged_data; empty when it succeeds.

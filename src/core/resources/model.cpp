@@ -3,12 +3,15 @@
 
 #include <algorithm>
 #include <deque>
+#include <tuple>
+#include <utility>
 
 #include "core/byte_reader.h"
 #include "core/console.h"
 #include "core/error.h"
 #include "core/filesystem.h"
 #include "core/host_state.h"
+#include "core/hunk.h"
 #include "core/resources/loaders.h"
 #include "core/resources/scripts.h"
 #include "core/resources/upcalls.h"
@@ -146,13 +149,16 @@ bool LoadFromFile(model_t& model, byte_span file)
     return true;
 }
 
-// The model counts as loaded meanwhile, since a map's texture scripts may ask for any model, that map included.
+// The model counts as loaded meanwhile, since a map's texture scripts may ask for any model, that map included. One
+// that fails keeps the format it had, which whoever drew it from the cache has chosen its reading by.
 bool LoadOrLeaveUnloaded(model_t& model, byte_span file)
 {
     bool loaded = false;
-    const scope_exit undo([&] {
-        if (!loaded)
-            Unload(model);
+    const scope_exit undo([&, format = std::pair(model.type, model.alias_generation)] {
+        if (loaded)
+            return;
+        Unload(model);
+        std::tie(model.type, model.alias_generation) = format;
     });
     model.type = model_type::brush;
     model.needload = false;
@@ -201,6 +207,7 @@ model_t* Mod_LoadModel(model_t* model, bool crash)
     if (!model->needload && (!LivesInCache(*model) || Cache_Check(model->cache)))
         return model;
 
+    const hunk_purpose purpose(model->name);
     model->built_in = std::string_view(model->name).starts_with("progs/fx_");
     const std::optional<std::vector<byte>> file = ReadModelFile(*model);
     // The file comes with the game, and a game folder, a map's pack or a server may lack it, or it has gone since.

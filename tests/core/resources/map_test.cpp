@@ -4,11 +4,14 @@
 #include <cstring>
 
 #include "core/filesystem.h"
+#include "core/host_state.h"
+#include "core/hunk.h"
 #include "core/resources/mesh.h"
 #include "core/resources/terrain.h"
 #include "core/resources/texture.h"
+#include "core/text.h"
 #include "sample/writers/models.h"
-#include "tests/support/engine_test.h"
+#include "tests/support/level_test.h"
 
 namespace {
 
@@ -249,6 +252,37 @@ TEST_F(Maps, AMapWithMoreInlineModelsThanTheTableHoldsEndsTheGame)
     EXPECT_EQ(Load(tiny_map().File())->submodels.size(), 2);
     EXPECT_FALSE(Mod_FindOrAddName("*1")->needload);
     EXPECT_TRUE(Mod_FindOrAddName("*2")->needload) << "the crowded map's are gone with its level";
+}
+
+// Deliberately, a map larger than the level's memory ends only the game and names the map, whether its own data or
+// what the level builds for it runs out; that used to end the program, naming nothing. The next map loads.
+TEST_F(Maps, AMapLargerThanTheLevelsMemoryEndsOnlyTheGame)
+{
+    constexpr int SPARE = 64 * 1024;  // much less than the hall's entity table
+    map_source hall;
+    hall.Room({-256, -256, 0}, {256, 256, 256}).Entity("info_player_start", {0, 0, 24});
+    WriteTestLevel(folder, "hall", hall);
+    StartDedicated();
+    const int start = Hunk_LowMark();
+    Mod_LoadByName("maps/hall.bsp", true);
+    const int map_size = Hunk_LowMark() - start;
+    Run("map hall");
+    const int level_size = Hunk_LowMark() - start;
+    map_source large = hall;
+    large.world_keys = {{"_notes", std::string(level_size + SPARE, 'x')}};
+    folder.Write("maps/large.bsp", BuildMap(large).bsp);
+
+    for (const auto& [room, map] : {std::pair{map_size + SPARE, "hall"}, {level_size + SPARE, "large"}}) {
+        LeaveLevelsOnly(room);
+        const std::string error = ErrorOf([&] { Run(std::string("map ") + map); });
+        EXPECT_TRUE(error.starts_with("Host_Error: Hunk_AllocName: failed on ")) << error;
+        EXPECT_TRUE(error.ends_with(COM_Format(" bytes for maps/%s.bsp\n", map))) << error;
+        EXPECT_FALSE(sv.active);
+
+        LeaveLevelsOnly(level_size + SPARE);
+        Run("map hall");
+        EXPECT_TRUE(sv.active) << map;
+    }
 }
 
 TEST_F(Maps, EveryIndexIsChecked)

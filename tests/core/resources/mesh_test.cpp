@@ -7,6 +7,7 @@
 #include "core/hunk.h"
 #include "core/resources/mesh_runs.h"
 #include "core/resources/sprite.h"
+#include "core/scope_exit.h"
 #include "core/text.h"
 #include "sample/writers/models.h"
 #include "tests/support/engine_test.h"
@@ -132,6 +133,24 @@ TEST_F(Models, EvictedMeshesComeBackButNotInAnotherFormat)
     Run("flush");
     folder.Write("progs/a.mdl", WriteV2Model(BOX, {}));
     EXPECT_TRUE(Contains(ErrorOf([&] { Mod_AliasData(old); }), "progs/a.mdl has changed its format"));
+}
+
+// Deliberately, an evicted mesh that no longer fits as a frame loads it again ends only the game and names the model;
+// that used to end the program. The model is left unloaded, and loads once there is room.
+TEST_F(Models, AnEvictedMeshThatNoLongerFitsEndsOnlyTheGame)
+{
+    const auto playing = ScopedValue(host_state.host_initialized, true);
+    model_t* model = Load("progs/a.mdl", HandMadeMesh());
+    Run("flush");
+    const int mark = Hunk_LowMark();
+    FillHunkLeaving(0);
+    const std::string error = ErrorOf([&] { Mod_AliasData(model); });
+    EXPECT_TRUE(error.starts_with("Host_Error: Hunk_AllocName: failed on ")) << error;
+    EXPECT_TRUE(error.ends_with(" bytes for progs/a.mdl\n")) << error;
+    EXPECT_TRUE(model->needload);
+
+    Hunk_FreeToLowMark(mark);
+    EXPECT_EQ(Mod_AliasData(model).vertex_count, 3);
 }
 
 TEST_F(Models, SpriteLayout)

@@ -3,7 +3,10 @@
 
 #include <random>
 
+#include "core/host_state.h"
 #include "core/hunk.h"
+#include "core/text.h"
+#include "server/server.h"
 #include "server/vm/calls.h"
 #include "server/vm/upcalls.h"
 #include "tests/server/vm/machine_test.h"
@@ -60,6 +63,27 @@ TEST_F(Progsets, AFileOfAnotherVersionOrLayoutEndsOnlyTheGameAndIsLeftOut)
     folder.Remove("progs.dat");
     EXPECT_EQ(ErrorOf(PR_LoadGameLogic), "Host_Error: PR_LoadProgset: couldn't load progs.dat\n");
     EXPECT_TRUE(Contains(TakeOutput(), "Can't load progs.dat gamelogic\n"));
+}
+
+// Each level loads its game programs onto its own memory: one larger than what is free there ends only the game and is
+// named, and the next map loads.
+TEST_F(Progsets, AGameProgramLargerThanTheLevelsFreeMemoryEndsOnlyTheGame)
+{
+    constexpr int SPARE = 64 * 1024;
+    Start("");
+    const int level_size = Hunk_LowMark() - host_state.hunk_level;
+    LeaveLevelsOnly(level_size + SPARE);
+    const progs_image image = Compile("");
+    for (const char* name : {"clogic.dat", "svhud.dat", "progs.dat"}) {
+        folder.WriteSparse(name, level_size + 2 * SPARE);
+        EXPECT_EQ(ErrorOf([&] { Run("map hall"); }),
+                  COM_Format("Host_Error: COM_LoadFile: not enough space for %s\n", name));
+        EXPECT_FALSE(sv.active);
+
+        folder.Write(name, image.FileBytes());
+        Run("map hall");
+        EXPECT_TRUE(sv.active) << name;
+    }
 }
 
 // On purpose, a damaged file is named and left unloaded, and the machine stays as it was.
