@@ -93,6 +93,11 @@ std::optional<std::span<byte>> COM_LoadTempFile(std::string_view name);
 // limit, which is refused with a printed message that names it.
 std::optional<std::string> COM_ReadTextFile(std::string_view name, std::int64_t limit);
 
+// For game data that the game does without when it is missing or damaged (a sound, a picture, a map's light samples):
+// nothing when the file is missing, and nothing when it is too large for memory, refused with a printed message that
+// names it.
+std::optional<std::vector<byte>> COM_ReadFile(std::string_view name);
+
 // Puts the pack whose header stands at that offset of a map file at the head of the search path, and lists its
 // files. The image must last until COM_RemoveEmbeddedPacks. Throws damaged_data for a bad directory.
 void COM_AddEmbeddedPack(std::string_view map_name, byte_span map_image, int header_offset);
