@@ -351,6 +351,19 @@ std::optional<std::string> COM_ReadTextFile(std::string_view name, std::int64_t 
     }
 }
 
+std::optional<std::vector<byte>> COM_ReadFile(std::string_view name)
+{
+    auto file = BeginLoad(name);
+    if (!file)
+        return std::nullopt;
+    try {
+        return file->ReadRest(name);
+    } catch (const file_too_large& refusal) {
+        Con_Printf("%s\n", refusal.what());
+        return std::nullopt;
+    }
+}
+
 void COM_AddEmbeddedPack(std::string_view map_name, byte_span map_image, int header_offset)
 {
     pack_archive_t pack{.file_name = std::string(map_name), .image = map_image};

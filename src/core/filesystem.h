@@ -89,9 +89,15 @@ std::optional<std::string> COM_LoadTextFile(std::string_view name);
 std::optional<std::span<byte>> COM_LoadHunkFile(std::string_view name);
 std::optional<std::span<byte>> COM_LoadTempFile(std::string_view name);
 
-// For a command that reads a file for itself. Nothing when the file is missing, and nothing when it is longer than
-// limit, which is refused with a printed message that names it.
+// For a command that reads a file for itself, and for a script that the game does without when it is missing. Nothing
+// when the file is missing, and nothing when it is longer than limit, which is refused with a printed message that
+// names it.
 std::optional<std::string> COM_ReadTextFile(std::string_view name, std::int64_t limit);
+
+// For game data that the game does without when it is missing or damaged (a sound, a picture, a map's light samples):
+// nothing when the file is missing, and nothing when it is too large for memory, refused with a printed message that
+// names it.
+std::optional<std::vector<byte>> COM_ReadFile(std::string_view name);
 
 // Puts the pack whose header stands at that offset of a map file at the head of the search path, and lists its
 // files. The image must last until COM_RemoveEmbeddedPacks. Throws damaged_data for a bad directory.

@@ -65,7 +65,7 @@ std::optional<pic_t> LoadImage(const std::string& path)
 
 std::optional<pic_t> LoadPic(const std::string& path)
 {
-    std::optional<std::vector<byte>> file = COM_LoadFile(path);
+    std::optional<std::vector<byte>> file = COM_ReadFile(path);
     if (!file) {
         Con_Printf("Draw_CachePic: failed to load '%s'\n", path.c_str());
         return std::nullopt;

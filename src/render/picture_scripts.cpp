@@ -106,13 +106,19 @@ image_t DefaultCrosshair()
     return image;
 }
 
-// A loose file in the game folder goes before one in a pack.
+// A loose file in the game folder goes before one in a pack. A script too large to read is left out after its message.
 std::string SkyboxScriptText()
 {
     constexpr const char* NAME = "scripts/skybox.txt";
-    if (std::optional<file_stream> loose = COM_OpenPath(*COM_GamePath(NAME)))
+    std::optional<file_stream> loose = COM_OpenPath(*COM_GamePath(NAME));
+    if (!loose)
+        return COM_ReadTextFile(NAME, MAX_GAME_FILE_SIZE).value_or("");
+    try {
         return std::string(AsText(loose->ReadRest(NAME)));
-    return COM_LoadTextFile(NAME).value_or("");
+    } catch (const file_too_large& refusal) {
+        Con_Printf("%s\n", refusal.what());
+        return "";
+    }
 }
 
 }  // namespace
@@ -121,7 +127,7 @@ void Draw_LoadCrosshairScript()
 {
     crosshair_script.textures[DEFAULT_CROSSHAIR_SLOT] = GL_LoadTexture("crosshair1", DefaultCrosshair(), true, true);
 
-    const std::string text = COM_LoadTextFile("scripts/crosshair.txt").value_or("");
+    const std::string text = COM_ReadTextFile("scripts/crosshair.txt", MAX_GAME_FILE_SIZE).value_or("");
     crosshair_script.loaded = !text.empty();
     Con_Printf(crosshair_script.loaded ? " *Loaded crosshair script\n"
                                        : " &f9000 *Failed to load crosshair script &r\n");

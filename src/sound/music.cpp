@@ -44,7 +44,8 @@ void FreeModule()
     Player_Free(std::exchange(music.module, nullptr));
 }
 
-// A missing file is passed over in silence.
+// A missing file is passed over in silence. One that cannot be used is said once, and no more is played: the module is
+// read again only while it plays.
 bool LoadModule(const std::string& name)
 {
     const std::optional<std::string> path = COM_GamePath("soundtrack/" + name);
@@ -52,7 +53,13 @@ bool LoadModule(const std::string& name)
     if (!file || !music.library_started)
         return false;
 
-    const std::vector<byte> image = file->ReadRest(*path);
+    std::vector<byte> image;
+    try {
+        image = file->ReadRest(*path);
+    } catch (const file_too_large& refusal) {
+        Con_Printf("%s\n", refusal.what());
+        return false;
+    }
     music.module = Player_LoadMem(AsText(image).data(), Truncate(std::ssize(image)), MAX_VOICES, false);
     if (!music.module) {
         Con_Printf("Couldn't load %s: %s\n", path->c_str(), MikMod_strerror(MikMod_errno));
@@ -77,7 +84,7 @@ void PlayModule(const std::string name)
 {
     FreeModule();
     Con_Printf("name is %s/soundtrack/%s\n", com_gamedir.c_str(), name.c_str());
-    if (!LoadModule(name) && !LoadModule(smodname.string))
+    if (!LoadModule(name) && (name == smodname.string || !LoadModule(smodname.string)))
         return;
 
     Con_Printf("%s", music.module->songname ? music.module->songname : "");

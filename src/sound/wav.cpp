@@ -192,7 +192,7 @@ sfxdata_t* S_LoadSound(sfx_t& sfx)
         return static_cast<sfxdata_t*>(resident);
 
     const std::string path = std::string("sound/") + sfx.name;
-    const std::optional<std::vector<byte>> image = COM_LoadFile(path);
+    const std::optional<std::vector<byte>> image = COM_ReadFile(path);
     if (!image) {
         Con_Printf("Couldn't load %s\n", path.c_str());
         return nullptr;

@@ -221,26 +221,34 @@ TEST_F(Process, AClientSavesItsSettingsUnlessItsStartFailed)
 }
 
 // Deliberately, a game without the models that a client loads in advance, or with damaged ones, still starts a client;
-// that used to end the program.
+// that used to end the program. So do the scripts, images and sounds that it reads as it starts, when they are too
+// large to read.
 TEST_F(Process, AClientStartsWithoutTheModelsThatItLoadsInAdvance)
 {
+    enum class fault { missing, of_another_version, too_large };
     constexpr std::string_view OF_ANOTHER_VERSION("KOPO\x07\0\0\0", 8);
-    const struct {
-        const char* file;
-        std::optional<std::string_view> contents;
-    } CASES[] = {
-        {"progs/bolt.mdl", std::nullopt},
-        {"progs/bolt.mdl", OF_ANOTHER_VERSION},
-        {"textures/grass.mdl", OF_ANOTHER_VERSION},
-        {"progs/bad.mdl", OF_ANOTHER_VERSION},  // the console background's grass
+    constexpr std::int64_t TERABYTE = std::int64_t{1} << 40;
+    const std::pair<const char*, fault> CASES[] = {
+        {"progs/bolt.mdl", fault::missing},
+        {"progs/bolt.mdl", fault::of_another_version},
+        {"textures/grass.mdl", fault::of_another_version},
+        {"progs/bad.mdl", fault::of_another_version},  // the console background's grass
+        {"scripts/textures.txt", fault::too_large},
+        {"scripts/crosshair.txt", fault::too_large},
+        {"scripts/skybox.txt", fault::too_large},
+        {"scripts/startup.txt", fault::too_large},
+        {"gfx/env/dawnrt.tga", fault::too_large},  // a face of the sky box that the script names
+        {"sound/weapons/ric1.wav", fault::too_large},
     };
     folder.Remove("gfx.wad");
     folder.AddSampleGame();
     folder.Write("scripts/textures.txt", "conback { grass progs/bad.mdl 1 }\n");
-    const std::string bolt = folder.Read("progs/bolt.mdl");
-    for (const auto& [file, contents] : CASES) {
-        if (contents)
-            folder.Write(file, *contents);
+    for (const auto& [file, kind] : CASES) {
+        const std::optional<std::string> original = folder.Has(file) ? std::optional(folder.Read(file)) : std::nullopt;
+        if (kind == fault::of_another_version)
+            folder.Write(file, OF_ANOTHER_VERSION);
+        else if (kind == fault::too_large)
+            folder.WriteSparse(file, TERABYTE);
         else
             folder.Remove(file);
         folder.ClearLog();
@@ -248,15 +256,20 @@ TEST_F(Process, AClientStartsWithoutTheModelsThatItLoadsInAdvance)
         client.WaitFor("ready");
         client.Signal(SIGTERM);
         EXPECT_EQ(client.WaitForExit(), 0) << file;
-        // Said once, though the console background and the scenery both ask for the grass.
         const std::string output = client.Output();
-        const std::string refusal = std::string(file) + " has wrong version number (7 should be 6)";
+        const std::string refusal =
+            std::string(file) + (kind == fault::too_large ? " is too large: 1099511627776 bytes, where 2147483647 fit"
+                                                          : " has wrong version number (7 should be 6)");
         const std::size_t said = output.find(refusal);
-        EXPECT_EQ(said != std::string::npos, contents.has_value()) << file;
-        EXPECT_TRUE(said == std::string::npos || output.find(refusal, said + 1) == std::string::npos) << output;
-        folder.Write("progs/bolt.mdl", bolt);
-        folder.Remove("textures/grass.mdl");
-        folder.Remove("progs/bad.mdl");
+        EXPECT_EQ(said != std::string::npos, kind != fault::missing) << file;
+        // Said once, though the console background and the scenery both ask for the grass.
+        if (kind == fault::of_another_version) {
+            EXPECT_TRUE(said == std::string::npos || output.find(refusal, said + 1) == std::string::npos) << output;
+        }
+        if (original)
+            folder.Write(file, *original);
+        else
+            folder.Remove(file);
     }
 }
 

@@ -168,6 +168,22 @@ TEST_F(Music, AMissingDamagedOrOutlyingModuleGivesWayToTheFallBack)
     EXPECT_TRUE(printed.ends_with("high"));
 }
 
+// Deliberately, a module that has become too large to read by the time it starts again is said once and played no more,
+// though it is its own fall-back; it used to end the program.
+TEST_F(Music, AModuleTooLargeToReadAgainIsSaidOnceAndStops)
+{
+    Run("smodname low.mod; playmod low.mod");
+    folder.WriteSparse("soundtrack/low.mod", std::int64_t{1} << 40);
+    TakeOutput();
+    RecordAfresh(1);
+    const std::string printed = TakeOutput();
+    const std::string refusal = "soundtrack/low.mod is too large: 1099511627776 bytes, where 2147483647 fit\n";
+    const std::size_t said = printed.find(refusal);
+    EXPECT_NE(said, std::string::npos) << printed;
+    EXPECT_EQ(printed.find(refusal, said + 1), std::string::npos) << printed;
+    EXPECT_EQ(RecordAfresh(0.2).Peak(), 0);
+}
+
 // A data track, then 0.4 s at 500 Hz and 4 s at 800 Hz.
 class Cd : public sound_test {
 protected:

@@ -34,15 +34,24 @@ std::string WithSingleSlashes(std::string path)
     return path;
 }
 
-// The first file that exists decides, also when it is damaged.
+// The first file that exists decides, also when it is damaged or too large to read.
 std::optional<image_t> LoadIMAGE(const std::string& base)
 {
     if (debug_textures_open.value == DEBUG_FILES)
         Con_Printf("LoadIMAGE?: '%s'\n", base.c_str());
     for (const image_format& format : IMAGE_FORMATS) {
         const std::string name = WithSingleSlashes(base) + format.extension;
-        if (std::optional<file_stream> file = COM_FOpenFile(name))
-            return format.decode(file->ReadRest(name), name.c_str());
+        std::optional<file_stream> file = COM_FOpenFile(name);
+        if (!file)
+            continue;
+        std::vector<byte> bytes;
+        try {
+            bytes = file->ReadRest(name);
+        } catch (const file_too_large& refusal) {
+            Con_Printf("%s\n", refusal.what());
+            return std::nullopt;
+        }
+        return format.decode(bytes, name.c_str());
     }
     if (debug_textures_fail.value == DEBUG_FILES)
         Con_Printf("LoadIMAGE: '%s' failed open\n", base.c_str());

@@ -214,7 +214,7 @@ void LinkAnimations(std::span<bsp_texture_t*> textures)
 std::optional<std::vector<byte>> LoadColoredLight(const model_t& map, std::size_t sample_count)
 {
     const std::string path = COM_StripExtension(map.name) + ".lit";
-    std::optional<std::vector<byte>> file = COM_LoadFile(path);
+    std::optional<std::vector<byte>> file = COM_ReadFile(path);
     if (!file)
         return std::nullopt;
 

@@ -8,11 +8,13 @@
 #include "core/filesystem.h"
 #include "core/text.h"
 
+// A script too large to read is left out after its message, as a missing one is.
 script_reader::script_reader(const char* name)
-    : preferred_path(COM_Format("%s/scripts/%s", com_gamename.c_str(), name)), text(COM_LoadTextFile(preferred_path))
+    : preferred_path(COM_Format("%s/scripts/%s", com_gamename.c_str(), name)),
+      text(COM_ReadTextFile(preferred_path, MAX_GAME_FILE_SIZE))
 {
     if (!text || text->empty())
-        text = COM_LoadTextFile(COM_Format("scripts/%s", name));
+        text = COM_ReadTextFile(COM_Format("scripts/%s", name), MAX_GAME_FILE_SIZE);
 }
 
 std::optional<std::string> script_reader::NextBlock()

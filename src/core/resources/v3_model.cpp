@@ -113,11 +113,12 @@ std::vector<std::string> ListSkinFiles(std::string_view model_name)
     return names;
 }
 
-// Each line is a surface's name, a comma and an image. A surface whose image is missing keeps the one it had.
+// Each line is a surface's name, a comma and an image. A surface whose image is missing keeps the one it had, and so
+// does every surface when the file is too large to read.
 void ApplySkinFile(const std::string& file_name, int skin, std::vector<loaded_surface>& surfaces)
 {
     Con_DPrintf("Loading new skin...\n");
-    const std::string text = COM_LoadTextFile(file_name).value_or("");
+    const std::string text = COM_ReadTextFile(file_name, MAX_GAME_FILE_SIZE).value_or("");
     for (std::string_view rest = text; !rest.empty();) {
         const std::string_view line = COM_TakeLine(rest);
         const std::size_t comma = line.find(',');

@@ -31,8 +31,13 @@ struct wad_lump_t {
     std::string name;
 };
 
+struct texture_wad {
+    file_stream file;
+    std::string name;
+};
+
 struct wad3_lump {
-    std::shared_ptr<file_stream> file;  // closed once later wads have replaced all of its lumps
+    std::shared_ptr<texture_wad> wad;  // closed once later wads have replaced all of its lumps
     int position;
     int size;
 };
@@ -67,13 +72,13 @@ std::optional<std::vector<byte>> ReadRange(file_stream& file, std::int64_t posit
     return file.Read(bytes) == bytes.size() ? std::optional(std::move(bytes)) : std::nullopt;
 }
 
-void RegisterTextureLumps(const std::shared_ptr<file_stream>& file, byte_reader directory)
+void RegisterTextureLumps(const std::shared_ptr<texture_wad>& wad, byte_reader directory)
 {
     while (directory.Remaining() > 0) {
         const wad_lump_t lump = ReadEntry(directory);
         if (texture_lumps.size() == MAX_TEXTURE_LUMPS && !texture_lumps.contains(lump.name))
             return;
-        texture_lumps[lump.name] = {file, lump.position, lump.size};
+        texture_lumps[lump.name] = {wad, lump.position, lump.size};
     }
 }
 
@@ -140,21 +145,28 @@ void W_LoadTextureWadFile(const std::string& file_name, bool complain)
     if (!directory)
         return Con_Printf("W_LoadTextureWadFile: unable to read lump table\n");
 
-    RegisterTextureLumps(std::make_shared<file_stream>(std::move(*file)), byte_reader(*directory));
+    RegisterTextureLumps(std::make_shared<texture_wad>(std::move(*file), file_name), byte_reader(*directory));
 }
 
+// A lump may be as long as a signed 32-bit size says, and its texture as large as its header says: memory that cannot
+// be had for either leaves the texture out, as damage does.
 std::optional<image_t> W_GetTexture(std::string_view name)
-try {
+{
     const auto found = texture_lumps.find(W_CleanupName(name));
     if (found == texture_lumps.end())
         return std::nullopt;
     const wad3_lump& lump = found->second;
-    const auto bytes = ReadRange(*lump.file, lump.position, lump.size);
-    if (!bytes)
-        Damaged("it lies outside the file");
-    return W_TextureToRGBA(W_ReadMipTexture(*bytes));
-} catch (const damaged_data& damage) {
-    Con_Printf("W_GetTexture: corrupt WAD3 file (%s: %s)\n", std::string(name).c_str(), damage.what());
+    try {
+        const auto bytes = ReadRange(lump.wad->file, lump.position, lump.size);
+        if (!bytes)
+            Damaged("it lies outside the file");
+        return W_TextureToRGBA(W_ReadMipTexture(*bytes));
+    } catch (const damaged_data& damage) {
+        Con_Printf("W_GetTexture: corrupt WAD3 file (%s: %s)\n", std::string(name).c_str(), damage.what());
+    } catch (const std::bad_alloc&) {
+        Con_Printf("W_GetTexture: %s in %s is too large for the memory that is free (%i bytes)\n",
+                   std::string(name).c_str(), lump.wad->name.c_str(), lump.size);
+    }
     return std::nullopt;
 }
 
