@@ -301,6 +301,7 @@ TEST_F(HostCommand, ACommandRefusesAFileTooLargeForItAndTheGameGoesOn)
         {"locs/big.loc", "loadloc big", MAX_GAME_FILE_SIZE},
         {"progs/big.mdl", "viewmodel progs/big.mdl", MAX_GAME_FILE_SIZE},
         {"big.sav", "load big", MAX_GAME_FILE_SIZE},
+        {"maps/hall.pts", "pointfile", MAX_GAME_FILE_SIZE},
     };
     for (const auto& row : CASES) {
         for (const std::int64_t size : {std::int64_t{1} << 40, row.limit + 1}) {

@@ -67,9 +67,13 @@ void R_PointFile_f()
     if (!SV_IsActive())
         return;
     const std::string name = COM_Format("maps/%s.pts", SV_MapName());
-    const std::optional<std::string> file = COM_LoadTextFile(name);
-    if (!file)
-        return Con_Printf("couldn't open %s\n", name.c_str());
+    // One that is there but too large has been refused already.
+    const std::optional<std::string> file = COM_ReadTextFile(name, MAX_GAME_FILE_SIZE);
+    if (!file) {
+        if (!COM_FileExists(name))
+            Con_Printf("couldn't open %s\n", name.c_str());
+        return;
+    }
     Con_Printf("Reading %s...\n", name.c_str());
 
     int count = 0;
