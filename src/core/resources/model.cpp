@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <new>
 #include <tuple>
 #include <utility>
 
@@ -220,6 +221,9 @@ model_t* Mod_LoadModel(model_t* model, bool crash)
         return LoadOrLeaveUnloaded(*model, *file) ? model : nullptr;
     } catch (const damaged_data& damage) {
         Host_Error("%s is damaged: %s", model->name, damage.what());
+    } catch (const std::bad_alloc&) {
+        // What a file within the formats' limits unpacks to can be more than the system will give.
+        Host_Error("%s is too large for the memory that is free", model->name);
     }
 }
 
