@@ -156,6 +156,7 @@ void FillHunkLeaving(int room)
 
 void LeaveLevelsOnly(int room)
 {
+    // The engine starts once in a process, so the first mark seen here is the start-up's own.
     static const int start_up_level = host_state.hunk_level;
     Host_ShutdownServer();
     host_state.hunk_level = start_up_level;
