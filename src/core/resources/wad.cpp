@@ -145,7 +145,8 @@ void W_LoadTextureWadFile(const std::string& file_name, bool complain)
     if (!directory)
         return Con_Printf("W_LoadTextureWadFile: unable to read lump table\n");
 
-    RegisterTextureLumps(std::make_shared<texture_wad>(std::move(*file), file_name), byte_reader(*directory));
+    RegisterTextureLumps(std::make_shared<texture_wad>(texture_wad{std::move(*file), file_name}),
+                         byte_reader(*directory));
 }
 
 // A lump may be as long as a signed 32-bit size says, and its texture as large as its header says: memory that cannot
