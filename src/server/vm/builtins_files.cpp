@@ -47,13 +47,17 @@ void PF_fileclose()
         *file = {};
 }
 
-// A line longer than the result comes in parts, one each call. Carriage returns are dropped.
+// A line longer than the result comes in parts, one each call. Carriage returns are dropped, but count among the bytes
+// that one call reads, so that no run of them is read whole however long it is.
 void PF_filereadline()
 {
     std::array<byte, RESULT_TEXT_SIZE - 1> line;
+    constexpr std::size_t MOST_BYTES_READ = line.size() + 2;  // a whole part and its line end, "\r\n"
     std::size_t length = 0;
     sys_file* file = ParmFile();
-    for (byte character = 0; file && file->Read({&character, 1}) == 1 && character != '\n';) {
+    byte character = 0;
+    for (std::size_t read = 0; file && read < MOST_BYTES_READ && file->Read({&character, 1}) == 1 && character != '\n';
+         read++) {
         if (character == '\r')
             continue;
         if (length == line.size()) {

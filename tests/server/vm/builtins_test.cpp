@@ -210,6 +210,7 @@ TEST_F(Builtins, Files)
     declarations = "void Bar(string text) { Print(text); Print(\"|\"); }";
     folder.Write("lines.txt", "abc\r\n" + std::string(200, 'x') + "\nlast");
     folder.Write("exact.txt", std::string(127, 'x') + "\r\nnext");
+    folder.Write("returns.txt", std::string(300, '\r') + "ab\n");
     folder.Write("guns.ini", "speed 5 [Weapons] speed 10 [EndSection] speed 20 range 30\n[Open] size 1");
     ExpectOutcomes({
         // Deliberately, a line longer than the result comes in parts; the rest of it used to be read and lost.
@@ -219,6 +220,11 @@ TEST_F(Builtins, Files)
         {R"(float file = FileOpen("exact.txt", FILE_READ); Show(StringLength(FileReadLine(file))); Bar(FileReadLine(file));
             FileClose(file);)",
          "127 next|"},
+        // Deliberately, the carriage returns that are dropped count among the bytes that one call reads, at most a
+        // part and its line end; a run of them used to be read whole, however long.
+        {R"(float file = FileOpen("returns.txt", FILE_READ); Bar(FileReadLine(file)); Bar(FileReadLine(file));
+            Bar(FileReadLine(file)); FileClose(file);)",
+         "||ab|"},
         {R"(float file = FileOpen("new.txt", FILE_WRITE); FileWrite(file, "a", "\n"); FileClose(file); FileWrite(file, "lost");
             // On purpose, append mode really appends; it used to empty the file first.
             file = FileOpen("new.txt", FILE_APPEND); FileWrite(file, "b"); FileClose(file);)",
