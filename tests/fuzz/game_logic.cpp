@@ -80,6 +80,7 @@ std::vector<file_bytes> StartFiles(test_engine& engine)
 void RunFile(test_engine& engine, byte_span input)
 {
     engine.folder.Write("progs.dat", input);
+    NarrowLevelMemory(input);
     Attempt([] {
         RunCommands("map room");
         for (int frame = 0; frame < 6 && sv.active; frame++)

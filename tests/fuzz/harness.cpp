@@ -11,6 +11,8 @@
 #include "core/alias.h"
 #include "core/command.h"
 #include "core/console.h"
+#include "core/host_state.h"
+#include "core/hunk.h"
 #include "core/keys.h"
 #include "core/resources/texture.h"
 #include "core/zone.h"
@@ -31,6 +33,8 @@ struct {
     std::vector<saved_variable> variables;  // newest first
     int max_clients = 0;
     int texture_number = 0;
+    int hunk_level = 0;  // where every level starts
+    bool levels_limited = false;
 } clean;
 
 void RestoreVariables()
@@ -93,6 +97,7 @@ void StartGame(test_engine& engine, std::vector<std::string> options)
         clean.variables.push_back({variable, *variable, variable->string});
     clean.max_clients = sv_persistent.max_clients;
     clean.texture_number = next_texture_number;
+    clean.hunk_level = host_state.hunk_level;
     ResetGame(engine);
 }
 
@@ -110,6 +115,7 @@ void ResetGame(test_engine& engine)
         DeleteNewTextures();
     }
     Host_ShutdownServer();
+    host_state.hunk_level = clean.hunk_level;
     Host_ClearMemory();
     sv_persistent.max_clients = clean.max_clients;
     key_dest = key_destination::game;
@@ -120,6 +126,23 @@ void ResetGame(test_engine& engine)
     RestoreVariables();
     engine.folder.Remove(SCRATCH_FOLDER);
     engine.folder.Write(std::string(SCRATCH_FOLDER) + "empty", "");
+}
+
+void NarrowLevelMemory(byte_span input)
+{
+    // The fuzzer clears memory byte by byte, and a level's memory is cleared twice for each input.
+    constexpr int LEVEL_MEMORY = 8 * 1024 * 1024;
+    // Binary files are padded to four bytes, so no seed is narrowed, and a mutant with a little more is.
+    constexpr std::size_t NARROWED_ONE_IN = 4, NARROWED_REMAINDER = 3;
+    constexpr int ROOM_STEP = 96 * 1024, ROOM_STEPS = 32;
+    if (!std::exchange(clean.levels_limited, true)) {
+        FillHunkLeaving(LEVEL_MEMORY);
+        clean.hunk_level = host_state.hunk_level = Hunk_LowMark();
+    }
+    if (input.size() % NARROWED_ONE_IN != NARROWED_REMAINDER)
+        return;
+    FillHunkLeaving(static_cast<int>(input.size() / NARROWED_ONE_IN % ROOM_STEPS + 1) * ROOM_STEP);
+    host_state.hunk_level = Hunk_LowMark();
 }
 
 void RunCommands(std::string_view commands)

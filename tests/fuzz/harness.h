@@ -18,6 +18,11 @@ constexpr const char* SCRATCH_FOLDER = "../scratch/";
 // waiting commands, textures and files.
 void ResetGame(test_engine& engine);
 
+// Leaves every level of the target 8 MB from the first call on, and for one input in four, chosen by its length, only
+// 96 KB to 3 MB (a small level takes about 2.5 MB), so that a level runs out of memory at any of the places where it
+// takes some. ResetGame gives the next input the 8 MB again.
+void NarrowLevelMemory(byte_span input);
+
 // These leave errors to their caller, and keep no log.
 void RunCommands(std::string_view commands);
 void RunFrames(int count);

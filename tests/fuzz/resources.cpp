@@ -52,6 +52,7 @@ void Survey(const model_t& map)
 void PlayMap(test_engine& engine, byte_span input)
 {
     engine.folder.Write("maps/input.bsp", input);
+    NarrowLevelMemory(input);
     Attempt([] {
         RunCommands("r_mirroralpha 0.5; gl_keeptjunctions 0; map input");
         if (!sv.active)
@@ -99,6 +100,7 @@ void ShowModels(test_engine& engine)
 void DrawModel(test_engine& engine, byte_span input)
 {
     engine.folder.Write("progs/player.mdl", input);
+    NarrowLevelMemory(input);
     if (Attempt([] { Mod_LoadByName("progs/player.mdl", true); }))
         ShowModels(engine);
     ResetGame(engine);

@@ -53,6 +53,7 @@ std::vector<file_bytes> StartDemos(test_engine& engine)
 void PlayDemo(test_engine& engine, byte_span input)
 {
     engine.folder.Write("input.dem", input);
+    NarrowLevelMemory(input);
     Attempt([] {
         RunCommands("playdemo input");
         for (int frame = 0; frame < 6 && cls.demo_playback; frame++) {
