@@ -338,30 +338,29 @@ std::optional<std::span<byte>> COM_LoadTempFile(std::string_view name)
     return ReadInto(memory, *file);
 }
 
-std::optional<std::string> COM_ReadTextFile(std::string_view name, std::int64_t limit)
+std::optional<std::vector<byte>> COM_ReadRestOrRefuse(file_stream& file, std::string_view name, std::int64_t limit)
 {
-    auto file = BeginLoad(name);
-    if (!file)
-        return std::nullopt;
     try {
-        return std::string(AsText(file->ReadRest(name, limit)));
+        return file.ReadRest(name, limit);
     } catch (const file_too_large& refusal) {
         Con_Printf("%s\n", refusal.what());
         return std::nullopt;
     }
 }
 
+std::optional<std::string> COM_ReadTextFile(std::string_view name, std::int64_t limit)
+{
+    auto file = BeginLoad(name);
+    const auto bytes = file ? COM_ReadRestOrRefuse(*file, name, limit) : std::nullopt;
+    if (!bytes)
+        return std::nullopt;
+    return std::string(AsText(*bytes));
+}
+
 std::optional<std::vector<byte>> COM_ReadFile(std::string_view name)
 {
     auto file = BeginLoad(name);
-    if (!file)
-        return std::nullopt;
-    try {
-        return file->ReadRest(name);
-    } catch (const file_too_large& refusal) {
-        Con_Printf("%s\n", refusal.what());
-        return std::nullopt;
-    }
+    return file ? COM_ReadRestOrRefuse(*file, name) : std::nullopt;
 }
 
 void COM_AddEmbeddedPack(std::string_view map_name, byte_span map_image, int header_offset)

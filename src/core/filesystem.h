@@ -89,6 +89,10 @@ std::optional<std::string> COM_LoadTextFile(std::string_view name);
 std::optional<std::span<byte>> COM_LoadHunkFile(std::string_view name);
 std::optional<std::span<byte>> COM_LoadTempFile(std::string_view name);
 
+// What is left of an open file, or nothing when that is longer than limit, after a printed refusal that names it.
+std::optional<std::vector<byte>> COM_ReadRestOrRefuse(file_stream& file, std::string_view name,
+                                                      std::int64_t limit = MAX_GAME_FILE_SIZE);
+
 // For a command that reads a file for itself, and for a script that the game does without when it is missing. Nothing
 // when the file is missing, and nothing when it is longer than limit, which is refused with a printed message that
 // names it.

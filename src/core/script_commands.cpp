@@ -42,13 +42,11 @@ public:
         auto file = path && !refused ? COM_OpenPath(*path) : std::nullopt;
         if (!file)
             return std::nullopt;
-        try {
-            return std::string(AsText(file->ReadRest(name, limit)));
-        } catch (const file_too_large& refusal) {
-            Con_Printf("%s\n", refusal.what());
-            refused = true;
+        const auto bytes = COM_ReadRestOrRefuse(*file, name, limit);
+        refused = !bytes;
+        if (!bytes)
             return std::nullopt;
-        }
+        return std::string(AsText(*bytes));
     }
 
     // True once a file has been refused; its message has been printed.

@@ -237,12 +237,10 @@ void Host_Load_f()
     std::optional<file_stream> file = COM_OpenPath(*path);
     if (!file)
         return Con_Printf("ERROR: couldn't open.\n");
-    std::string contents;
-    try {
-        contents = AsText(file->ReadRest(*path));
-    } catch (const file_too_large& refusal) {
-        return Con_Printf("%s\n", refusal.what());
-    }
+    const std::optional<std::vector<byte>> bytes = COM_ReadRestOrRefuse(*file, *path);
+    if (!bytes)
+        return;
+    const std::string contents(AsText(*bytes));
 
     std::string_view text = contents;
     if (const int version = Truncate(TakeNumber(text)); version != SAVEGAME_VERSION)

@@ -113,12 +113,8 @@ std::string SkyboxScriptText()
     std::optional<file_stream> loose = COM_OpenPath(*COM_GamePath(NAME));
     if (!loose)
         return COM_ReadTextFile(NAME, MAX_GAME_FILE_SIZE).value_or("");
-    try {
-        return std::string(AsText(loose->ReadRest(NAME)));
-    } catch (const file_too_large& refusal) {
-        Con_Printf("%s\n", refusal.what());
-        return "";
-    }
+    const auto bytes = COM_ReadRestOrRefuse(*loose, NAME);
+    return bytes ? std::string(AsText(*bytes)) : std::string();
 }
 
 }  // namespace

@@ -53,14 +53,10 @@ bool LoadModule(const std::string& name)
     if (!file || !music.library_started)
         return false;
 
-    std::vector<byte> image;
-    try {
-        image = file->ReadRest(*path);
-    } catch (const file_too_large& refusal) {
-        Con_Printf("%s\n", refusal.what());
+    const std::optional<std::vector<byte>> image = COM_ReadRestOrRefuse(*file, *path);
+    if (!image)
         return false;
-    }
-    music.module = Player_LoadMem(AsText(image).data(), Truncate(std::ssize(image)), MAX_VOICES, false);
+    music.module = Player_LoadMem(AsText(*image).data(), Truncate(std::ssize(*image)), MAX_VOICES, false);
     if (!music.module) {
         Con_Printf("Couldn't load %s: %s\n", path->c_str(), MikMod_strerror(MikMod_errno));
         return false;

@@ -44,14 +44,10 @@ std::optional<image_t> LoadIMAGE(const std::string& base)
         std::optional<file_stream> file = COM_FOpenFile(name);
         if (!file)
             continue;
-        std::vector<byte> bytes;
-        try {
-            bytes = file->ReadRest(name);
-        } catch (const file_too_large& refusal) {
-            Con_Printf("%s\n", refusal.what());
+        const std::optional<std::vector<byte>> bytes = COM_ReadRestOrRefuse(*file, name);
+        if (!bytes)
             return std::nullopt;
-        }
-        return format.decode(bytes, name.c_str());
+        return format.decode(*bytes, name.c_str());
     }
     if (debug_textures_fail.value == DEBUG_FILES)
         Con_Printf("LoadIMAGE: '%s' failed open\n", base.c_str());
