@@ -38,23 +38,43 @@ int file_stream::ReadByte()
     return Read(value) ? value[0] : -1;
 }
 
-std::vector<byte> file_stream::ReadRest(std::string_view name, std::int64_t limit)
+namespace {
+
+// Reads what is left of the file into text or bytes, which hold it once.
+template <typename container>
+container ReadRestInto(file_stream& file, std::string_view name, std::int64_t limit)
+{
+    file.RequireRestWithin(name, limit);
+    try {
+        container rest(file.Length() - file.Position(), {});
+        rest.resize(file.Read({reinterpret_cast<byte*>(rest.data()), rest.size()}));
+        return rest;
+    } catch (const std::bad_alloc&) {
+        // Within the bound, what the system grants can still be less than the file.
+        throw file_too_large(
+            COM_Format("%.*s is too large for the memory that is free", static_cast<int>(name.size()), name.data()));
+    }
+}
+
+}  // namespace
+
+void file_stream::RequireRestWithin(std::string_view name, std::int64_t limit) const
 {
     const std::int64_t size = length - position;
-    const auto refuse = [&] {
-        return file_too_large(COM_Format("%.*s is too large: %lld bytes, where %lld fit", static_cast<int>(name.size()),
-                                         name.data(), static_cast<long long>(size),
-                                         static_cast<long long>(std::min(limit, MAX_GAME_FILE_SIZE))));
-    };
     if (size > limit || size > MAX_GAME_FILE_SIZE)
-        throw refuse();
-    try {
-        std::vector<byte> bytes(size);
-        bytes.resize(Read(bytes));
-        return bytes;
-    } catch (const std::bad_alloc&) {
-        throw refuse();
-    }
+        throw file_too_large(COM_Format("%.*s is too large: %lld bytes, where %lld fit", static_cast<int>(name.size()),
+                                        name.data(), static_cast<long long>(size),
+                                        static_cast<long long>(std::min(limit, MAX_GAME_FILE_SIZE))));
+}
+
+std::vector<byte> file_stream::ReadRest(std::string_view name, std::int64_t limit)
+{
+    return ReadRestInto<std::vector<byte>>(*this, name, limit);
+}
+
+std::string file_stream::ReadRestAsText(std::string_view name, std::int64_t limit)
+{
+    return ReadRestInto<std::string>(*this, name, limit);
 }
 
 std::optional<file_stream> COM_OpenPath(const std::string& path)

@@ -53,8 +53,13 @@ public:
     // -1 at the end of the file.
     int ReadByte();
 
-    // What is left of the file, named in the refusal. Throws file_too_large when that is longer than limit.
+    // Throws file_too_large, naming the file, when what is left of it is longer than limit.
+    void RequireRestWithin(std::string_view name, std::int64_t limit) const;
+
+    // What is left of the file, named in the refusal. Throws file_too_large when that is longer than limit, or when the
+    // memory for it cannot be had.
     std::vector<byte> ReadRest(std::string_view name, std::int64_t limit = MAX_GAME_FILE_SIZE);
+    std::string ReadRestAsText(std::string_view name, std::int64_t limit = MAX_GAME_FILE_SIZE);
 
 private:
     sys_file file;
