@@ -5,6 +5,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -80,6 +81,10 @@ child_process::child_process(const std::vector<std::string>& command, const std:
         Redirect(STDOUT_FILENO, capture.Path("output"), O_WRONLY | O_CREAT);
         Redirect(STDERR_FILENO, capture.Path("errors"), O_WRONLY | O_CREAT);
         if (chdir(working_folder.c_str()) != 0)
+            _exit(CANNOT_START);
+        if (const rlimit limit{.rlim_cur = static_cast<rlim_t>(options.address_space),
+                               .rlim_max = static_cast<rlim_t>(options.address_space)};
+            options.address_space > 0 && setrlimit(RLIMIT_AS, &limit) != 0)
             _exit(CANNOT_START);
         Become(command, options);
     }

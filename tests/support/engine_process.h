@@ -1,6 +1,7 @@
 // The real executable, or any other program, as a child of the test.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -13,6 +14,7 @@ struct process_options {
     std::vector<std::string> environment;  // "NAME=value", on top of the test's own
     std::vector<std::string> launcher;     // words before the program, such as {"unshare", "-rn"}
     std::string input_path;                // what standard input reads, in place of a pipe from the test
+    std::int64_t address_space = 0;        // the bytes that it may map in all, heap and libraries included; 0: no limit
 };
 
 // Killed with its owner, or with the test's process, if it is still running.
