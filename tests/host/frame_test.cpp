@@ -2,10 +2,11 @@
 
 #include "client/state.h"
 #include "core/command.h"
-#include "core/resources/model.h"
+#include "core/resources/mesh.h"
 #include "host/host.h"
+#include "sample/writers/models.h"
 #include "server/server.h"
-#include "tests/support/engine_test.h"
+#include "tests/support/level_test.h"
 
 namespace {
 
@@ -97,6 +98,34 @@ TEST_F(Host, AMeshWhoseFileHasGoneEndsTheGameWhenItIsDrawnAgain)
     EnterMap("start");
     RunFrames(1);
     EXPECT_EQ(cl.viewent.model, weapon);
+}
+
+// Deliberately, a mesh that was evicted and is read again from a file that is no model, here in the next level's own
+// pack, ends the game when it is next drawn, naming the model; that used to end the program. The next map loads it
+// from the game's file.
+TEST_F(Host, AMeshReadAgainFromAFileThatIsNoModelEndsTheGameWhenItIsDrawn)
+{
+    map_source map;
+    map.Room({-256, -256, 0}, {256, 256, 256}).Entity("thing", {150, 0, 25});
+    WriteTestLevel(folder, "hall", map);
+    map.embedded_pack = {{BOX_MODEL, TextBytes("No model here: this text took the mesh's place.\n")}};
+    WriteTestLevel(folder, "annex", map);
+    StartClient();
+    EnterMap("hall");
+    model_t* crate = Mod_FindOrAddName(BOX_MODEL);
+    Run("flush");
+    RunFrames(1);
+    ASSERT_TRUE(Cache_Check(crate->cache)) << "the frame has drawn the crate";
+
+    EnterMap("annex");
+    Run("flush");
+    EXPECT_TRUE(Contains(RunFrames(1), "Host_Error: Mod_Extradata: caching failed for progs/player.mdl\n"));
+    EXPECT_FALSE(sv.active);
+    EXPECT_EQ(cls.state, connection_state::disconnected);
+
+    EnterMap("hall");
+    RunFrames(1);
+    EXPECT_EQ(Mod_AliasData(crate).vertex_count, 24);
 }
 
 }  // namespace

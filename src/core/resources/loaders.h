@@ -10,6 +10,9 @@
 // False, with a message, for a map of an unknown version.
 bool Mod_LoadBrushModel(model_t& model, byte_span file);
 
+// Whether the file begins with a version of map that the loader takes.
+bool Mod_HasMapVersion(byte_span file);
+
 void Mod_LoadAliasModel(model_t& model, byte_span file);
 void Mod_LoadV2AliasModel(model_t& model, byte_span file);
 void Mod_LoadV3Model(model_t& model, byte_span file);

@@ -450,6 +450,14 @@ void LoadLumps(model_t& map, byte_span file)
 
 }  // namespace
 
+bool Mod_HasMapVersion(byte_span file)
+{
+    if (file.size() < sizeof(std::int32_t))
+        return false;
+    const int version = byte_reader(file).Int32();
+    return version == VERSION_29 || version == VERSION_30;
+}
+
 bool Mod_LoadBrushModel(model_t& model, byte_span file)
 {
     byte_reader header(file);

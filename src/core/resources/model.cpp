@@ -39,16 +39,26 @@ std::deque<known_model> known_models;
 
 struct model_format {
     std::string_view magic;
+    model_type type;
+    int alias_generation;  // 0 for the types that have none
     void (*load)(model_t& model, byte_span file);
 };
 
 // Whatever has none of these is taken for a map.
 constexpr model_format MODEL_FORMATS[] = {
-    {"KOPO", Mod_LoadAliasModel},
-    {"KOP2", Mod_LoadV2AliasModel},
-    {"KOP3", Mod_LoadV3Model},
-    {"KOSP", Mod_LoadSpriteModel},
+    {"KOPO", model_type::alias, 1, Mod_LoadAliasModel},
+    {"KOP2", model_type::alias, 2, Mod_LoadV2AliasModel},
+    {"KOP3", model_type::mesh_v3, 0, Mod_LoadV3Model},
+    {"KOSP", model_type::sprite, 0, Mod_LoadSpriteModel},
 };
+
+// Null for a file with none of the magics.
+const model_format* FormatOf(byte_span file)
+{
+    const auto found = std::ranges::find_if(
+        MODEL_FORMATS, [&](const model_format& format) { return AsText(file).starts_with(format.magic); });
+    return found == std::end(MODEL_FORMATS) ? nullptr : found;
+}
 
 bool LivesInCache(const model_t& model)
 {
@@ -136,12 +146,10 @@ bool LoadFromFile(model_t& model, byte_span file)
         Mod_LoadPictureModel(model);
         return true;
     }
-    for (const model_format& format : MODEL_FORMATS) {
-        if (AsText(file).starts_with(format.magic)) {
-            format.load(model, file);
-            ApplyEffects(model);
-            return true;
-        }
+    if (const model_format* format = FormatOf(file)) {
+        format->load(model, file);
+        ApplyEffects(model);
+        return true;
     }
     if (!Mod_LoadBrushModel(model, file))
         return false;
@@ -165,6 +173,50 @@ bool LoadOrLeaveUnloaded(model_t& model, byte_span file)
     model.needload = false;
     loaded = LoadFromFile(model, file);
     return loaded;
+}
+
+// Whoever reads a mesh's data has chosen its reading by the mesh's format already. A file of another kind in its place
+// is refused before its loader builds anything: a map's would change the search path and the running level. What has
+// no magic at all is left to the map loader, which refuses it at its first word.
+void RefuseAnotherFormat(const model_t& model, byte_span file)
+{
+    const model_format* format = FormatOf(file);
+    const bool same = format && format->type == model.type &&
+                      (model.type != model_type::alias || format->alias_generation == model.alias_generation);
+    if (format ? !same : Mod_HasMapVersion(file))
+        Host_Error("%s has changed its format while in use", model.name);
+}
+
+enum class reload { any_format, same_format };
+
+model_t* LoadModel(model_t* model, bool crash, reload kind)
+{
+    if (!model) {
+        Con_Printf("Model is null in Mod_LoadModel\n");
+        return nullptr;
+    }
+    if (!model->needload && (!LivesInCache(*model) || Cache_Check(model->cache)))
+        return model;
+
+    const hunk_purpose purpose(model->name);
+    model->built_in = std::string_view(model->name).starts_with("progs/fx_");
+    const std::optional<std::vector<byte>> file = ReadModelFile(*model);
+    // The file comes with the game, and a game folder, a map's pack or a server may lack it, or it has gone since.
+    if (!file) {
+        if (crash)
+            Host_Error("Mod_NumForName: %s not found", model->name);
+        return nullptr;
+    }
+    if (kind == reload::same_format)
+        RefuseAnotherFormat(*model, *file);
+    try {
+        return LoadOrLeaveUnloaded(*model, *file) ? model : nullptr;
+    } catch (const damaged_data& damage) {
+        Host_Error("%s is damaged: %s", model->name, damage.what());
+    } catch (const std::bad_alloc&) {
+        // What a file within the formats' limits unpacks to can be more than the system will give.
+        Host_Error("%s is too large for the memory that is free", model->name);
+    }
 }
 
 }  // namespace
@@ -201,30 +253,7 @@ void Mod_TouchCached(std::string_view name)
 
 model_t* Mod_LoadModel(model_t* model, bool crash)
 {
-    if (!model) {
-        Con_Printf("Model is null in Mod_LoadModel\n");
-        return nullptr;
-    }
-    if (!model->needload && (!LivesInCache(*model) || Cache_Check(model->cache)))
-        return model;
-
-    const hunk_purpose purpose(model->name);
-    model->built_in = std::string_view(model->name).starts_with("progs/fx_");
-    const std::optional<std::vector<byte>> file = ReadModelFile(*model);
-    // The file comes with the game, and a game folder, a map's pack or a server may lack it, or it has gone since.
-    if (!file) {
-        if (crash)
-            Host_Error("Mod_NumForName: %s not found", model->name);
-        return nullptr;
-    }
-    try {
-        return LoadOrLeaveUnloaded(*model, *file) ? model : nullptr;
-    } catch (const damaged_data& damage) {
-        Host_Error("%s is damaged: %s", model->name, damage.what());
-    } catch (const std::bad_alloc&) {
-        // What a file within the formats' limits unpacks to can be more than the system will give.
-        Host_Error("%s is too large for the memory that is free", model->name);
-    }
+    return LoadModel(model, crash, reload::any_format);
 }
 
 model_t* Mod_LoadByName(std::string_view name, bool crash)
@@ -245,15 +274,14 @@ void* Mod_Extradata(model_t* model)
 {
     if (void* data = Cache_Check(model->cache))
         return data;
-
-    // The caller has chosen how to read the data already, and a map's pack may have put another file in its place.
-    const auto format = [model] { return std::pair(model->type, model->alias_generation); };
-    const auto expected = format();
-    Mod_LoadModel(model, true);
-    if (format() != expected)
-        Host_Error("%s has changed its format while in use", model->name);
-    if (!model->cache.data)
+    // Only a mesh's data can be evicted: anything else was asked for by mistake, and no file can mend that.
+    if (!LivesInCache(*model))
         Sys_Error("Mod_Extradata: caching failed");
+
+    LoadModel(model, true, reload::same_format);
+    // The file was refused, and the loader has said why; the model is left unloaded for the next level to load.
+    if (!model->cache.data)
+        Host_Error("Mod_Extradata: caching failed for %s", model->name);
     return model->cache.data;
 }
 

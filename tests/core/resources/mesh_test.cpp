@@ -3,12 +3,14 @@
 
 #include <algorithm>
 
+#include "core/filesystem.h"
 #include "core/host_state.h"
 #include "core/hunk.h"
 #include "core/resources/mesh_runs.h"
 #include "core/resources/sprite.h"
 #include "core/scope_exit.h"
 #include "core/text.h"
+#include "sample/writers/map.h"
 #include "sample/writers/models.h"
 #include "tests/support/engine_test.h"
 
@@ -151,6 +153,59 @@ TEST_F(Models, AnEvictedMeshThatNoLongerFitsEndsOnlyTheGame)
 
     Hunk_FreeToLowMark(mark);
     EXPECT_EQ(Mod_AliasData(model).vertex_count, 3);
+}
+
+// On purpose, a mesh that is read again from a file of another kind is refused before that file's loader builds
+// anything; a map's used to put its own pack on the search path and take level memory first. A file of no kind at all
+// ends only the game and names the model, after the map loader's refusal; that used to end the program. The model is
+// left without data, and loads once its file is a mesh again.
+TEST_F(Models, AnEvictedMeshReadAgainFromAnotherKindOfFileEndsOnlyTheGame)
+{
+    map_source map{.embedded_pack = {{"note.txt", TextBytes("inside")}}};
+    file_bytes version30(128);
+    PatchInt32(version30, 0, 30);
+    file_bytes damaged = HandMadeMesh();
+    PatchInt32(damaged, 48, 0);
+    const std::string changed = "Host_Error: progs/a.mdl has changed its format while in use\n";
+    const struct {
+        file_bytes file;
+        std::string error;
+        const char* printed;
+    } cases[] = {
+        {BuildMap(map.Room({0, 0, 0}, {64, 64, 64})).bsp, changed, ""},
+        {version30, changed, ""},
+        {WriteSprite({{{2, 2}}}), changed, ""},
+        {WriteV2Model(BOX, {}), changed, ""},
+        {WriteV3Model({{"one", "", BOX}}), changed, ""},
+        {TextBytes("No model here: this text took the mesh's place.\n"),
+         "Host_Error: Mod_Extradata: caching failed for progs/a.mdl\n",
+         "Mod_LoadBrushModel: progs/a.mdl has wrong version number (1830842190 should be 29 (V1) or 30 (HL))\n"},
+        {TextBytes("KOP"), "Host_Error: progs/a.mdl is damaged: ", ""},
+        {damaged, "Host_Error: progs/a.mdl is damaged: Mod_LoadAliasModel: Invalid # of skins: 0\n", ""},
+    };
+    model_t* model = Load("progs/a.mdl", HandMadeMesh());
+    for (const auto& [file, error, printed] : cases) {
+        Run("flush");
+        folder.Write("progs/a.mdl", file);
+        TakeOutput();
+        const int mark = Hunk_LowMark();
+        const std::string raised = ErrorOf([&] { Mod_AliasData(model); });
+        EXPECT_TRUE(raised.starts_with(error)) << raised;
+        // Nothing is printed before the error but a refusal of the map loader's.
+        EXPECT_TRUE(TakeOutput().starts_with(printed + raised)) << error;
+        EXPECT_EQ(Hunk_LowMark(), mark) << error;
+        EXPECT_FALSE(model->cache.data) << error;
+        EXPECT_EQ(std::pair(model->type, model->alias_generation), std::pair(model_type::alias, 1)) << error;
+        EXPECT_FALSE(COM_FileExists("note.txt")) << error;
+    }
+    folder.Write("progs/a.mdl", HandMadeMesh());
+    EXPECT_EQ(Mod_AliasData(model).vertex_count, 3);
+
+    // Only a mesh's data is ever evicted: to ask for the data of anything else is the engine's own mistake.
+    EXPECT_EQ(ErrorOf([&] {
+                  Mod_Extradata(Load("progs/a.spr", WriteSprite({{{2, 2}}})));
+              }),
+              "Mod_Extradata: caching failed");
 }
 
 TEST_F(Models, SpriteLayout)
