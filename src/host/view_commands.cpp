@@ -1,6 +1,7 @@
 // The commands with which an artist looks through a model's frames, on a map that has a "viewthing" entity.
 
 #include <algorithm>
+#include <vector>
 
 #include "client/state.h"
 #include "core/console.h"
@@ -30,24 +31,29 @@ model_t** ShownModel(const edict_t* thing)
     return index > 0 && index < MAX_MODELS ? &cl.model_precache[index] : nullptr;
 }
 
-// Shows the nearest frame that the model has. Null when there is no model.
-model_t* ShowFrame(edict_t* thing, float frame)
+// Shows the nearest of the frames and returns it.
+int ShowFrame(edict_t* thing, float frame, int frame_count)
 {
-    model_t** shown = ShownModel(thing);
-    if (!shown || !*shown)
-        return nullptr;
-    thing->fields.frame = static_cast<float>(std::clamp(Truncate(frame), 0, std::max(0, (*shown)->numframes - 1)));
-    return *shown;
+    const int shown = std::clamp(Truncate(frame), 0, std::max(0, frame_count - 1));
+    thing->fields.frame = static_cast<float>(shown);
+    return shown;
 }
 
-void PrintFrameName(model_t* model, int frame)
+// The names of a mesh's frames, as its data has them: reading it may load it again, from a file with fewer frames than
+// the model had. Pointers into the cache, valid until its next allocation.
+std::vector<const char*> FrameNames(model_t* model)
 {
-    if (model->type != model_type::alias)
-        return;
     const void* mesh = Mod_Extradata(model);
-    Con_Printf("frame %i: %s\n", frame,
-               model->alias_generation == 1 ? static_cast<const alias_header_t*>(mesh)->frames[frame].name
-                                            : static_cast<const alias_v2_header_t*>(mesh)->frames[frame].name);
+    std::vector<const char*> names;
+    const auto take = [&](const auto& frames) {
+        for (const auto& frame : frames)
+            names.push_back(frame.name);
+    };
+    if (model->alias_generation == 1)
+        take(static_cast<const alias_header_t*>(mesh)->frames);
+    else
+        take(static_cast<const alias_v2_header_t*>(mesh)->frames);
+    return names;
 }
 
 void StepFrame(float step)
@@ -55,8 +61,18 @@ void StepFrame(float step)
     edict_t* thing = FindViewThing();
     if (!thing)
         return;
-    if (model_t* model = ShowFrame(thing, thing->fields.frame + step))
-        PrintFrameName(model, Truncate(thing->fields.frame));
+    model_t** shown = ShownModel(thing);
+    if (!shown || !*shown)
+        return;
+    model_t* model = *shown;
+    const float frame = thing->fields.frame + step;
+    if (model->type != model_type::alias) {
+        ShowFrame(thing, frame, model->numframes);
+        return;
+    }
+    const std::vector<const char*> names = FrameNames(model);
+    const int number = ShowFrame(thing, frame, static_cast<int>(names.size()));
+    Con_Printf("frame %i: %s\n", number, names[number]);
 }
 
 // A file larger than any model can be is refused here, where loading it would end the game.
@@ -89,8 +105,11 @@ void Host_ViewModel_f()
 
 void Host_ViewFrame_f()
 {
-    if (edict_t* thing = FindViewThing())
-        ShowFrame(thing, COM_Atof(Cmd_Argv(1)));
+    edict_t* thing = FindViewThing();
+    if (!thing)
+        return;
+    if (model_t** shown = ShownModel(thing); shown && *shown)
+        ShowFrame(thing, COM_Atof(Cmd_Argv(1)), (*shown)->numframes);
 }
 
 void Host_ViewNext_f()

@@ -256,6 +256,18 @@ TEST_F(HostCommand, AClientStartsAMapViewsAModelAndChangesLevel)
         EXPECT_EQ(Find("viewthing")->fields.frame, frame) << command;
     }
 
+    // On purpose, a step is clamped by the frames of the mesh that is read: one read again from a file with fewer
+    // frames used to be indexed past its end.
+    model_mesh three = mesh;
+    three.frames.push_back({"third", mesh.frames[0].poses});
+    for (const char* step : {"viewnext", "viewprev"}) {
+        folder.Write("progs/pair.mdl", WriteAliasModel(three, {{indexed_image(8, 8)}}));
+        Run("flush; viewmodel progs/pair.mdl; viewframe 2");
+        folder.Write("progs/pair.mdl", WriteAliasModel(BoxMesh(PLAYER_MINS, PLAYER_MAXS), {{indexed_image(8, 8)}}));
+        EXPECT_EQ(Run(COM_Format("flush; %s", step)), "frame 0: box\n") << step;
+        EXPECT_EQ(Find("viewthing")->fields.frame, 0) << step;
+    }
+
     // The console takes the keys, and a lone player's game stands still.
     const double time = sv.time;
     Run("toggleconsole");
