@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <set>
+#include <type_traits>
 
 #include "core/arguments.h"
 #include "core/byte_reader.h"
@@ -200,10 +201,15 @@ std::optional<file_stream> BeginLoad(std::string_view name)
     Host_Error("COM_LoadFile: not enough space for %s", std::string(name).c_str());
 }
 
-std::vector<byte> ReadGameFile(file_stream& file, std::string_view name)
+// Reads what is left of the file as bytes or text.
+template <typename container>
+container ReadGameFile(file_stream& file, std::string_view name)
 {
     try {
-        return file.ReadRest(name);
+        if constexpr (std::is_same_v<container, std::string>)
+            return file.ReadRestAsText(name);
+        else
+            return file.ReadRest(name);
     } catch (const file_too_large& refusal) {
         Host_Error("%s", refusal.what());
     }
@@ -306,15 +312,15 @@ std::optional<std::vector<byte>> COM_LoadFile(std::string_view name)
     auto file = BeginLoad(name);
     if (!file)
         return std::nullopt;
-    return ReadGameFile(*file, name);
+    return ReadGameFile<std::vector<byte>>(*file, name);
 }
 
 std::optional<std::string> COM_LoadTextFile(std::string_view name)
 {
-    const auto bytes = COM_LoadFile(name);
-    if (!bytes)
+    auto file = BeginLoad(name);
+    if (!file)
         return std::nullopt;
-    return std::string(AsText(*bytes));
+    return ReadGameFile<std::string>(*file, name);
 }
 
 std::optional<std::span<byte>> COM_LoadHunkFile(std::string_view name)
@@ -348,13 +354,31 @@ std::optional<std::vector<byte>> COM_ReadRestOrRefuse(file_stream& file, std::st
     }
 }
 
+std::optional<std::string> COM_ReadTextRestOrRefuse(file_stream& file, std::string_view name, std::int64_t limit)
+{
+    try {
+        return file.ReadRestAsText(name, limit);
+    } catch (const file_too_large& refusal) {
+        Con_Printf("%s\n", refusal.what());
+        return std::nullopt;
+    }
+}
+
+bool COM_RestFitsOrRefuse(const file_stream& file, std::string_view name, std::int64_t limit)
+{
+    try {
+        file.RequireRestWithin(name, limit);
+        return true;
+    } catch (const file_too_large& refusal) {
+        Con_Printf("%s\n", refusal.what());
+        return false;
+    }
+}
+
 std::optional<std::string> COM_ReadTextFile(std::string_view name, std::int64_t limit)
 {
     auto file = BeginLoad(name);
-    const auto bytes = file ? COM_ReadRestOrRefuse(*file, name, limit) : std::nullopt;
-    if (!bytes)
-        return std::nullopt;
-    return std::string(AsText(*bytes));
+    return file ? COM_ReadTextRestOrRefuse(*file, name, limit) : std::nullopt;
 }
 
 std::optional<std::vector<byte>> COM_ReadFile(std::string_view name)

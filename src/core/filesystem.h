@@ -94,13 +94,19 @@ std::optional<std::string> COM_LoadTextFile(std::string_view name);
 std::optional<std::span<byte>> COM_LoadHunkFile(std::string_view name);
 std::optional<std::span<byte>> COM_LoadTempFile(std::string_view name);
 
-// What is left of an open file, or nothing when that is longer than limit, after a printed refusal that names it.
+// What is left of an open file, or nothing when that is longer than limit or more than the memory that is free, after
+// a printed refusal that names it.
 std::optional<std::vector<byte>> COM_ReadRestOrRefuse(file_stream& file, std::string_view name,
                                                       std::int64_t limit = MAX_GAME_FILE_SIZE);
+std::optional<std::string> COM_ReadTextRestOrRefuse(file_stream& file, std::string_view name,
+                                                    std::int64_t limit = MAX_GAME_FILE_SIZE);
+
+// False, after a printed refusal that names the file, when what is left of it is longer than limit.
+bool COM_RestFitsOrRefuse(const file_stream& file, std::string_view name, std::int64_t limit);
 
 // For a command that reads a file for itself, and for a script that the game does without when it is missing. Nothing
-// when the file is missing, and nothing when it is longer than limit, which is refused with a printed message that
-// names it.
+// when the file is missing, and nothing when it is longer than limit or more than the memory that is free, which is
+// refused with a printed message that names it.
 std::optional<std::string> COM_ReadTextFile(std::string_view name, std::int64_t limit);
 
 // For game data that the game does without when it is missing or damaged (a sound, a picture, a map's light samples):

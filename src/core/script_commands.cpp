@@ -1,5 +1,6 @@
 // The general commands: running scripts, echoing and listing.
 
+#include <array>
 #include <cctype>
 
 #include "core/alias.h"
@@ -20,6 +21,70 @@ void InsertScript(std::string text)
     Cbuf_InsertText(text);
 }
 
+// A file that printtxt shows is refused when it is many times what the console holds (64 KB), so that one command
+// holds the frame for a moment only.
+constexpr std::int64_t MAX_PRINTED_FILE_SIZE = 1 << 20;
+
+// The most of a line that printtxt holds at once; a longer line is printed in pieces.
+constexpr std::size_t MAX_PRINTED_PIECE = 255;
+
+constexpr std::size_t READ_BLOCK_SIZE = 4096;
+
+struct text_piece {
+    std::string text;
+    bool ends_line = false;
+};
+
+// Reads a text file a line at a time, and a longer line in pieces, so that what it holds does not grow with the file.
+// A CR before the LF, or at the end of the file, belongs to the line end.
+class text_pieces {
+public:
+    explicit text_pieces(file_stream& opened) : file(opened) {}
+
+    // Nothing at the end of the file.
+    std::optional<text_piece> Next()
+    {
+        if (Peek() < 0)
+            return std::nullopt;
+        text_piece piece;
+        while (piece.text.size() < MAX_PRINTED_PIECE) {
+            const int character = Take();
+            if (character < 0)
+                break;
+            if (character == '\n') {
+                piece.ends_line = true;
+                break;
+            }
+            if (character != '\r' || (Peek() != '\n' && Peek() >= 0))
+                piece.text += static_cast<char>(character);
+        }
+        return piece;
+    }
+
+private:
+    // -1 at the end of the file.
+    int Peek()
+    {
+        if (next == filled) {
+            filled = file.Read(block);
+            next = 0;
+        }
+        return next < filled ? block[next] : -1;
+    }
+
+    int Take()
+    {
+        const int character = Peek();
+        next += character >= 0;
+        return character;
+    }
+
+    file_stream& file;
+    std::array<byte, READ_BLOCK_SIZE> block{};
+    std::size_t next = 0;
+    std::size_t filled = 0;
+};
+
 // The files that one command looks for, in turn. A file that is there but longer than the limit is refused with a
 // message that names it, and the search ends with it.
 class file_search {
@@ -36,17 +101,25 @@ public:
     }
 
     // A file that stands loose in the game folder, whatever the search path holds.
-    std::optional<std::string> InGameFolder(std::string_view name)
+    std::optional<file_stream> OpenInGameFolder(std::string_view name)
     {
         const auto path = COM_GamePath(name);
         auto file = path && !refused ? COM_OpenPath(*path) : std::nullopt;
+        if (file && !COM_RestFitsOrRefuse(*file, name, limit)) {
+            refused = true;
+            return std::nullopt;
+        }
+        return file;
+    }
+
+    std::optional<std::string> InGameFolder(std::string_view name)
+    {
+        auto file = OpenInGameFolder(name);
         if (!file)
             return std::nullopt;
-        const auto bytes = COM_ReadRestOrRefuse(*file, name, limit);
-        refused = !bytes;
-        if (!bytes)
-            return std::nullopt;
-        return std::string(AsText(*bytes));
+        auto text = COM_ReadTextRestOrRefuse(*file, name, limit);
+        refused = !text;
+        return text;
     }
 
     // True once a file has been refused; its message has been printed.
@@ -160,19 +233,22 @@ void Cmd_PrintTxt_f()
     }
 
     const std::string name = COM_DefaultExtension(Cmd_Argv(1), ".txt");
-    file_search search(MAX_GAME_FILE_SIZE);
-    const auto text = search.InGameFolder(name);
+    file_search search(MAX_PRINTED_FILE_SIZE);
+    auto file = search.OpenInGameFolder(name);
     if (search.Refused())
         return;
-    if (!text) {
+    if (!file) {
         Con_Printf("ERROR: couldn't open %s\n", name.c_str());
         return;
     }
 
     Con_Printf("\n");
-    for (std::string_view rest = *text; !rest.empty();) {
-        const std::string line = COM_ExpandTabs(COM_TakeLine(rest));
-        Con_Printf("%s%s", line.c_str(), !rest.empty() || text->ends_with('\n') ? "\n" : "");
+    text_pieces pieces(*file);
+    std::size_t column = 0;
+    while (const std::optional<text_piece> piece = pieces.Next()) {
+        const std::string shown = COM_ExpandTabs(piece->text, column);
+        column = piece->ends_line ? 0 : column + shown.size();
+        Con_Printf("%s%s", shown.c_str(), piece->ends_line ? "\n" : "");
     }
     Con_Printf("\n\n");
 }

@@ -199,12 +199,12 @@ std::string_view COM_TakeLine(std::string_view& text)
     return line;
 }
 
-std::string COM_ExpandTabs(std::string_view text)
+std::string COM_ExpandTabs(std::string_view text, std::size_t first_column)
 {
     std::string expanded;
     for (const char character : text) {
         if (character == '\t')
-            expanded.append(TAB_WIDTH - expanded.size() % TAB_WIDTH, ' ');
+            expanded.append(TAB_WIDTH - (first_column + expanded.size()) % TAB_WIDTH, ' ');
         else
             expanded += character;
     }

@@ -55,8 +55,8 @@ const char* COM_Parse(const char* text);
 // Takes the first line off the text and returns it without its LF or CRLF.
 std::string_view COM_TakeLine(std::string_view& text);
 
-// Replaces every tab by blanks up to the next multiple of 8 columns.
-std::string COM_ExpandTabs(std::string_view text);
+// Replaces every tab by blanks up to the next multiple of 8 columns, for a text that starts at that column.
+std::string COM_ExpandTabs(std::string_view text, std::size_t first_column = 0);
 
 // What follows the last slash or backslash.
 std::string_view COM_SkipPath(std::string_view path);

@@ -26,17 +26,21 @@ constexpr int SAVEGAME_VERSION = 5;
 constexpr std::size_t COMMENT_LENGTH = 39;
 constexpr std::size_t COMMENT_KILLS_COLUMN = 22;
 
+// The longest that a header line of a number or a map name is read: "%f" writes the largest float in 46 characters,
+// and a map name is cut at 63. A longer one is damage, and is not copied.
+constexpr std::size_t MAX_SHORT_LINE = 255;
+
 // Stands for a light style that has no text: steady, at normal brightness.
 constexpr std::string_view PLAIN_LIGHT_STYLE = "m";
 
 // The skill may have been written as a fraction just below its whole number.
 constexpr double SKILL_TOLERANCE = 0.1;
 
-// Its texts point into the file's.
+// Its light styles point into the file's text.
 struct save_header {
     std::array<float, SPAWN_PARM_COUNT> spawn_parms{};
     int skill = 0;
-    std::string_view map_name;
+    std::string map_name;
     double time = 0;
     std::array<std::string_view, MAX_LIGHTSTYLES> light_styles;
 };
@@ -93,26 +97,43 @@ void WriteHeader(replacement_file& file)
     }
 }
 
-double TakeNumber(std::string_view& text)
-{
-    return std::strtod(std::string(COM_TakeLine(text)).c_str(), nullptr);
-}
+// Takes the header off the text a line at a time. A line of a number or a name that is longer than a short one is
+// damage, and is not copied.
+struct header_lines {
+    std::string_view text;
+    bool too_long = false;
 
-// Takes what follows the version off the text. Nothing when that is cut short or makes no sense.
-std::optional<save_header> TakeHeader(std::string_view& text)
+    std::string_view Whole() { return COM_TakeLine(text); }
+
+    std::string Short()
+    {
+        const std::string_view line = Whole();
+        too_long = too_long || line.size() > MAX_SHORT_LINE;
+        return std::string(line.substr(0, MAX_SHORT_LINE));
+    }
+
+    double Number() { return std::strtod(Short().c_str(), nullptr); }
+};
+
+// Nothing, after a message, when what follows the version is cut short or makes no sense.
+std::optional<save_header> TakeHeader(header_lines& lines, const std::string& path)
 {
     save_header header;
-    COM_TakeLine(text);  // the comment
+    lines.Whole();  // the comment
     for (float& parm : header.spawn_parms)
-        parm = std::strtof(std::string(COM_TakeLine(text)).c_str(), nullptr);
-    header.skill = Truncate(TakeNumber(text) + SKILL_TOLERANCE);
-    header.map_name = COM_TakeLine(text);
-    header.time = TakeNumber(text);
+        parm = std::strtof(lines.Short().c_str(), nullptr);
+    header.skill = Truncate(lines.Number() + SKILL_TOLERANCE);
+    header.map_name = lines.Short();
+    header.time = lines.Number();
     for (std::string_view& style : header.light_styles)
-        style = COM_TakeLine(text);
+        style = lines.Whole();
 
     const bool time_is_sound = header.time >= 0 && header.time <= std::numeric_limits<float>::max();
-    return time_is_sound && !text.empty() ? std::optional(header) : std::nullopt;
+    if (!lines.too_long && time_is_sound && !lines.text.empty())
+        return header;
+    Con_Printf("%s is damaged: %s\n", path.c_str(),
+               lines.too_long ? "a line of its header is too long" : "its header is incomplete");
+    return std::nullopt;
 }
 
 // The position after the next opening brace; null at the end of the text.
@@ -157,7 +178,7 @@ bool RestoreLevel(const save_header& header, const char* blocks, const std::stri
 {
     Cvar_SetValue(skill, static_cast<float>(header.skill));
     CL_Disconnect_f();
-    SpawnServer(std::string(header.map_name).c_str());
+    SpawnServer(header.map_name.c_str());
     if (!sv.active) {
         Con_Printf("Couldn't load map\n");
         return false;
@@ -178,6 +199,11 @@ bool RestoreLevel(const save_header& header, const char* blocks, const std::stri
         return refuse(damage);
     } catch (const fatal_error& error) {
         return refuse(error);
+    } catch (const std::bad_alloc&) {
+        // The entity text within the file's bound can still hold more than the system grants.
+        Con_Printf("%s is too large for the memory that is free\n", path.c_str());
+        Host_ShutdownServer();
+        return false;
     }
     sv.time = header.time;
     sv_persistent.slots[0].spawn_parms = header.spawn_parms;
@@ -237,18 +263,20 @@ void Host_Load_f()
     std::optional<file_stream> file = COM_OpenPath(*path);
     if (!file)
         return Con_Printf("ERROR: couldn't open.\n");
-    const std::optional<std::vector<byte>> bytes = COM_ReadRestOrRefuse(*file, *path);
-    if (!bytes)
+    const std::optional<std::string> contents = COM_ReadTextRestOrRefuse(*file, *path);
+    if (!contents)
         return;
-    const std::string contents(AsText(*bytes));
 
-    std::string_view text = contents;
-    if (const int version = Truncate(TakeNumber(text)); version != SAVEGAME_VERSION)
+    header_lines lines{.text = *contents};
+    const int version = Truncate(lines.Number());
+    if (lines.too_long)
+        return Con_Printf("%s is damaged: a line of its header is too long\n", path->c_str());
+    if (version != SAVEGAME_VERSION)
         return Con_Printf("Savegame is version %i, not %i\n", version, SAVEGAME_VERSION);
-    const std::optional<save_header> header = TakeHeader(text);
+    const std::optional<save_header> header = TakeHeader(lines, *path);
     if (!header)
-        return Con_Printf("%s is damaged: its header is incomplete\n", path->c_str());
-    restored = RestoreLevel(*header, text.data(), *path);
+        return;
+    restored = RestoreLevel(*header, lines.text.data(), *path);
     if (!restored)
         return;
 

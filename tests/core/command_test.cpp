@@ -127,6 +127,35 @@ TEST_F(Commands, ScriptsComeFromTheGameFoldersOnly)
     });
 }
 
+// On purpose, printtxt reads a line at a time and a long line in pieces, so that no file takes memory in proportion to
+// its length; the pieces show as one line, with each tab where the whole line puts it.
+TEST_F(Commands, PrintedTextShowsLongLinesWhole)
+{
+    const std::string piece(255, 'x');
+    const std::pair<std::string, std::string> CASES[] = {
+        {std::string(1000, 'x') + "\nend", std::string(1000, 'x') + "\nend"},
+        {piece + "\tz\n", piece + " z\n"},
+        {"\t" + piece.substr(1) + "\tz", std::string(8, ' ') + piece.substr(1) + "  z"},
+        {piece + "\r\nnext\r\n", piece + "\nnext\n"},
+        {piece.substr(1) + "\r\r\nlast\r", piece.substr(1) + "\r\nlast"},
+        {"", ""},
+    };
+    StartCore();
+    for (const auto& [file, shown] : CASES) {
+        folder.Write("long.txt", file);
+        EXPECT_EQ(Run("printtxt long"), "\n" + shown + "\n\n") << file;
+    }
+
+    // Sixteen times the 64 KB that the console holds is shown; one byte more is refused by name.
+    std::string most;
+    while (most.size() < std::size_t{1} << 20)
+        most += std::string(63, 'x') + '\n';
+    folder.Write("long.txt", most);
+    EXPECT_EQ(Run("printtxt long"), "\n" + most + "\n\n");
+    folder.Write("long.txt", most + "x");
+    EXPECT_EQ(Run("printtxt long"), "long.txt is too large: 1048577 bytes, where 1048576 fit\n");
+}
+
 // Deliberately, only a sign that starts a word ends a command: `+map my-map` and `+echo -5` used to lose their tails.
 TEST_F(Commands, PlusWordsOfTheCommandLineBecomeCommands)
 {

@@ -309,7 +309,8 @@ TEST_F(HostCommand, ACommandRefusesAFileTooLargeForItAndTheGameGoesOn)
         {"big.menu.txt", "menu big", MAX_SCRIPT_SIZE},
         {"menu/deep.menu.txt", "menu deep", MAX_SCRIPT_SIZE},
         {"zones/big.cfg", "loadzone big", MAX_SCRIPT_SIZE},
-        {"big.txt", "printtxt big", MAX_GAME_FILE_SIZE},
+        // Sixteen times what the console holds, so that one command holds the frame for a moment only.
+        {"big.txt", "printtxt big", std::int64_t{1} << 20},
         {"locs/big.loc", "loadloc big", MAX_GAME_FILE_SIZE},
         {"progs/big.mdl", "viewmodel progs/big.mdl", MAX_GAME_FILE_SIZE},
         {"big.sav", "load big", MAX_GAME_FILE_SIZE},

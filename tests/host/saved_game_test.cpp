@@ -116,6 +116,41 @@ TEST_F(SavedGame, RefusalsLeaveTheGameRunning)
     EXPECT_EQ(Run("save one"), "Can't savegame with a dead player\n");
 }
 
+// Deliberately, a header line of a number or a map name is read up to 255 characters: a save of one long line used to
+// be copied whole, and could take more memory than there was.
+TEST_F(SavedGame, HeaderLinesOfNumbersAndNamesAreShort)
+{
+    StartAlone();
+    Run("save good");
+    const std::string good = folder.Read("good.sav");
+    std::vector<std::string> lines;
+    for (std::string_view text = good; !text.empty();)
+        lines.emplace_back(COM_TakeLine(text));
+    const auto with_line = [&lines](std::size_t number, const std::string& line) {
+        std::string text;
+        for (std::size_t index = 0; index < lines.size(); index++)
+            text += (index == number ? line : lines[index]) + '\n';
+        return text;
+    };
+    const std::string padded_parm = std::string(255 - lines[2].size(), '0') + lines[2];
+
+    const std::pair<std::string, const char*> CASES[] = {
+        {with_line(2, padded_parm), "restored\n"},
+        {with_line(2, '0' + padded_parm), "a line of its header is too long\n"},
+        {with_line(0, std::string(255, '0') + "5"), "a line of its header is too long\n"},
+        {with_line(18, std::string(256, ' ') + "1"), "a line of its header is too long\n"},
+        {with_line(19, std::string(256, 'm')), "a line of its header is too long\n"},
+        {"5" + std::string(100000, '0'), "a line of its header is too long\n"},
+        {"5\n" + std::string(100000, '0'), "its header is incomplete\n"},
+    };
+    for (const auto& [text, answer] : CASES) {
+        folder.Write("odd.sav", text);
+        EXPECT_TRUE(Contains(Run("load odd"), answer)) << answer;
+        EXPECT_TRUE(sv.active);
+    }
+    EXPECT_EQ(sv_persistent.slots[0].spawn_parms[0], std::strtof(lines[2].c_str(), nullptr));
+}
+
 TEST_F(SavedGame, DamagedBlocksEndTheGameButNotTheProgram)
 {
     StartAlone();
