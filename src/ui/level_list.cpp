@@ -15,11 +15,8 @@ bool IsMapName(const std::string& name)
            COM_Lowercase(name).find_first_not_of("abcdefghijklmnopqrstuvwxyz0123456789_-.+/") == std::string::npos;
 }
 
-}  // namespace
-
-std::vector<episode_entry> Menu_ReadEpisodes()
+std::vector<episode_entry> ParseEpisodes(const std::string& text)
 {
-    const std::string text = COM_ReadTextFile(LEVEL_LIST, MAX_GAME_FILE_SIZE).value_or("");
     const char* position = text.c_str();
     const auto next_word = [&] { return std::string((position = COM_Parse(position)) ? com_token : ""); };
 
@@ -39,6 +36,20 @@ std::vector<episode_entry> Menu_ReadEpisodes()
     }
     std::erase_if(episodes, [](const episode_entry& episode) { return episode.levels.empty(); });
     return episodes;
+}
+
+}  // namespace
+
+std::vector<episode_entry> Menu_ReadEpisodes()
+{
+    const std::string text = COM_ReadTextFile(LEVEL_LIST, MAX_GAME_FILE_SIZE).value_or("");
+    try {
+        return ParseEpisodes(text);
+    } catch (const std::bad_alloc&) {
+        // A list within the file's bound can still name more levels than the system grants room for.
+        Con_Printf("%s is too large for the memory that is free\n", LEVEL_LIST);
+        return {};
+    }
 }
 
 episode_entry Menu_DefaultEpisode()
