@@ -49,6 +49,20 @@ std::int64_t PeakAddressSpace(int id)
     return 0;
 }
 
+// A saved game of the level "hall" whose second entity holds one value of that many bytes, all written.
+void WriteSaveWithLongValue(const test_folder& folder, std::int64_t size)
+{
+    std::string text = "5\ncomment\n";
+    for (int parm = 0; parm < 16; parm++)
+        text += "0.000000\n";
+    text += "0\nhall\n0.000000\n";
+    for (int style = 0; style < 255; style++)
+        text += "m\n";
+    text += "{\n}\n{\n}\n{\n\"message\" \"";
+    text.append(size, 'a');
+    folder.Write("value.sav", text + "\"\n}\n");
+}
+
 // A game with a level "hall", whose server says "ready" once it has started.
 void WriteGame(const test_folder& folder)
 {
@@ -79,6 +93,37 @@ TEST(ShortOfMemory, AFileThatNeedsMoreMemoryThanIsFreeIsRefusedByName)
          [](const test_folder& folder) { folder.WriteSparse("maps/big.bsp", 1024 * MEGABYTE, "\x1d"); },
          {"map big"},
          "maps/big.bsp is too large",
+         outcome::ends_game},
+        // Read once, the file fits; a copy of it would not.
+        {"a saved game that the memory that is free holds once",
+         [](const test_folder& folder) { folder.WriteSparse("big.sav", 120 * MEGABYTE, "5\n"); },
+         {"load big"},
+         "big.sav is damaged: its header is incomplete",
+         outcome::goes_on},
+        {"a saved game of one line",
+         [](const test_folder& folder) { folder.WriteSparse("long.sav", 120 * MEGABYTE, "5"); },
+         {"load long"},
+         "long.sav is damaged: a line of its header is too long",
+         outcome::goes_on},
+        {"a saved entity text that the memory that is free holds once",
+         [](const test_folder& folder) { WriteSaveWithLongValue(folder, 150 * MEGABYTE); },
+         {"load value"},
+         "value.sav is too large for the memory that is free",
+         outcome::goes_on},
+        {"a text to print, many times what the console holds",
+         [](const test_folder& folder) { folder.WriteSparse("big.txt", 1024 * MEGABYTE, "hello\n"); },
+         {"printtxt big"},
+         "big.txt is too large: 1073741824 bytes, where 1048576 fit",
+         outcome::goes_on},
+        {"a file of game logic's settings",
+         [](const test_folder& folder) {
+             map_source hall;
+             hall.Room({-256, -256, 0}, {256, 256, 192}).Entity("reader", {0, 0, 24});
+             WriteTestLevel(folder, "settings", hall, R"(void reader() { ReadIniValue("big.ini", "[a]", "b"); })");
+             folder.WriteSparse("big.ini", 1024 * MEGABYTE, "[a] b c");
+         },
+         {"map settings"},
+         "big.ini is too large for the memory that is free",
          outcome::ends_game},
     };
     const std::int64_t limit = AddressSpaceLimit();
