@@ -1,6 +1,7 @@
 // Starting a level: its map, its game logic, its entities and their baselines.
 
 #include <algorithm>
+#include <new>
 
 #include "core/command.h"
 #include "core/console.h"
@@ -204,6 +205,13 @@ void SpawnServer(const char* map_name)
         // A dedicated server's game ends in one: its clients are told first all the same.
         GiveUpLevel();
         throw;
+    } catch (const std::bad_alloc&) {
+        // What the level's files unpack to, within their bounds, can be more than the system will give. The map is
+        // named, since the level is forgotten first.
+        char map_file_name[sizeof sv.map_file_name];
+        COM_StrCopy(map_file_name, sv.map_file_name);
+        GiveUpLevel();
+        Host_Error("%s is too large for the memory that is free", map_file_name);
     }
 
     for (client_t& client : sv_persistent.Clients()) {

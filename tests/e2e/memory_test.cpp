@@ -1,10 +1,13 @@
 // The real dedicated server on a machine that grants less memory than a file within the formats' bounds needs, as one
 // short of memory or in a container would.
 
+#include <array>
+#include <bit>
 #include <fstream>
 #include <functional>
 
 #include "sample/writers/archives.h"
+#include "server/vm/progs_format.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/engine_test.h"
 #include "tests/support/level_test.h"
@@ -61,6 +64,24 @@ void WriteSaveWithLongValue(const test_folder& folder, std::int64_t size)
     text += "{\n}\n{\n}\n{\n\"message\" \"";
     text.append(size, 'a');
     folder.Write("value.sav", text + "\"\n}\n");
+}
+
+// Game logic whose tables of statements and definitions each span the whole file, of that size.
+void WriteProgsWithLongTables(const test_folder& folder, std::int64_t size)
+{
+    const int header_size = sizeof(progs_header_t);
+    const int records = static_cast<int>((size - header_size) / sizeof(progs_statement_t));
+    const auto header =
+        std::bit_cast<std::array<char, sizeof(progs_header_t)>>(progs_header_t{.version = PROGS_VERSION,
+                                                                               .crc = PROGS_CRC_STANDARD,
+                                                                               .statements_offset = header_size,
+                                                                               .statement_count = records,
+                                                                               .global_defs_offset = header_size,
+                                                                               .global_def_count = records,
+                                                                               .field_defs_offset = header_size,
+                                                                               .field_def_count = records,
+                                                                               .globals_offset = header_size});
+    folder.WriteSparse("progs.dat", size, {header.data(), header.size()});
 }
 
 // A game with a level "hall", whose server says "ready" once it has started.
@@ -124,6 +145,21 @@ TEST(ShortOfMemory, AFileThatNeedsMoreMemoryThanIsFreeIsRefusedByName)
          },
          {"map settings"},
          "big.ini is too large for the memory that is free",
+         outcome::ends_game},
+        {"a map whose entity text holds a value too long for the memory that is free",
+         [](const test_folder& folder) {
+             map_source crowd;
+             crowd.Room({-256, -256, 0}, {256, 256, 192})
+                 .Entity("info_null", {0, 0, 24}, {{"message", std::string(128 * MEGABYTE, 'x')}});
+             WriteTestLevel(folder, "crowd", crowd);
+         },
+         {"map crowd"},
+         "maps/crowd.bsp is too large for the memory that is free",
+         outcome::ends_game},
+        {"game logic whose tables need more memory than is free",
+         [](const test_folder& folder) { WriteProgsWithLongTables(folder, 128 * MEGABYTE); },
+         {"map hall"},
+         "progs.dat is too large for the memory that is free",
          outcome::ends_game},
     };
     const std::int64_t limit = AddressSpaceLimit();

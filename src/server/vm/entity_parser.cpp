@@ -1,6 +1,7 @@
 // Reading entities and globals from the text of maps and saved games.
 #include <cstdlib>
 #include <optional>
+#include <utility>
 
 #include "core/byte_reader.h"
 #include "core/console.h"
@@ -46,12 +47,13 @@ std::optional<key_and_value> ReadPair(const char*& text, std::size_t max_key_len
     const std::optional<std::string> value = ReadToken(text);
     if (!value)
         Damaged("ED_ParseEntity: closing brace without data");
-    return key_and_value{key->substr(0, max_key_length), *value};
+    return key_and_value{key->substr(0, max_key_length), std::move(*value)};
 }
 
 std::string Unescaped(std::string_view text)
 {
     std::string stored;
+    stored.reserve(text.size());
     for (std::size_t index = 0; index < text.size(); ++index) {
         if (text[index] != '\\') {
             stored += text[index];

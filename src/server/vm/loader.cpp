@@ -1,6 +1,7 @@
 // Reading a game-logic file into a progset, and checking all that the interpreter relies on.
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <numeric>
 
 #include "core/byte_reader.h"
@@ -220,8 +221,13 @@ int PR_LoadProgset(const char* path, progset_t& progset, int expected_crc)
     } catch (const refused_file& refusal) {
         leave_empty();
         Host_Error("%s", refusal.what());
-    } catch (const fatal_error&) {
-        PR_ClearProgset(progset);
+    } catch (const std::bad_alloc&) {
+        // Its tables are as long as the file, and the code is longer.
+        leave_empty();
+        Host_Error("%s is too large for the memory that is free", path);
+    } catch (...) {
+        // Whatever ended the reading, nothing half-built counts as loaded.
+        leave_empty();
         throw;
     }
     return PR_SwitchProgset(progset);

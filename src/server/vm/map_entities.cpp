@@ -2,6 +2,7 @@
 #include "server/vm/map_entities.h"
 
 #include <algorithm>
+#include <new>
 
 #include "core/byte_reader.h"
 #include "core/console.h"
@@ -126,6 +127,9 @@ void ED_LoadFromFile(const char* text, const char* file_name)
                 break;
         } catch (const damaged_data& damage) {
             Host_Error("%s is damaged: %s", file_name, damage.what());
+        } catch (const std::bad_alloc&) {
+            // A value may be as long as the text, and it is held while it is stored.
+            Host_Error("%s is too large for the memory that is free", file_name);
         }
 
         if (IsInhibited(entity)) {

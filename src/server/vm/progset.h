@@ -51,8 +51,8 @@ extern std::uint16_t progs_file_crc;
 void PR_Setup();
 
 // Loads a file into the hunk and makes it current. Returns the size of an entity under it; 0, after a message, when it
-// is missing or damaged, and the progset is then empty. A file of another version or layout is left out too, and
-// ends the game, naming the file.
+// is missing or damaged, and the progset is then empty. A file of another version or layout, or one whose tables need
+// more memory than is free, is left out too, and ends the game, naming the file.
 int PR_LoadProgset(const char* path, progset_t& progset, int expected_crc = PROGS_CRC_STANDARD);
 
 // Returns the size of an entity under it; 0 for an empty progset, which does not become current.
