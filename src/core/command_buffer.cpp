@@ -138,13 +138,17 @@ void Cbuf_AddText(std::string_view text)
 
 void Cbuf_InsertText(std::string_view text)
 {
-    command_buffer.insertions++;
+    // The record's room is taken first, so that memory that runs out leaves the buffer as it was.
+    std::vector<insertion>& open = command_buffer.open;
+    if (open.size() == open.capacity())
+        open.reserve(2 * open.size() + 1);
     if (!Append(text))
         return;
     const std::span<char> waiting = WaitingText();
     std::rotate(waiting.begin(), waiting.end() - std::ssize(text), waiting.end());
-    command_buffer.open.push_back({std::hash<std::string_view>()(text), command_buffer.inserted_size});
+    open.push_back({std::hash<std::string_view>()(text), command_buffer.inserted_size});
     command_buffer.inserted_size += static_cast<int>(text.size());
+    command_buffer.insertions++;
 }
 
 void Cbuf_Clear()

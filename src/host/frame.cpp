@@ -1,6 +1,7 @@
 // The host frame: one turn of input, commands, network, server, client, picture and sound.
 
 #include <algorithm>
+#include <new>
 #include <utility>
 
 #include "client/capture.h"
@@ -126,6 +127,17 @@ void RunFrameSteps()
     host_state.frame_count++;
 }
 
+// Memory that runs out where no reader refuses a file ends the game and never only the command: commands such as map,
+// load and changelevel have changed the level before they take memory, and would leave it half-made.
+void EndGameWithoutMemory()
+{
+    try {
+        Host_Error("Out of memory");
+    } catch (const frame_abort&) {
+        // As below.
+    }
+}
+
 void Host_RunFrame(float elapsed_seconds)
 {
     COM_Rand();  // lets the timing stir the random numbers
@@ -135,6 +147,8 @@ void Host_RunFrame(float elapsed_seconds)
         RunFrameSteps();
     } catch (const frame_abort&) {
         // The game has been ended and the reason printed; the next frame starts afresh.
+    } catch (const std::bad_alloc&) {
+        EndGameWithoutMemory();
     }
 }
 

@@ -5,6 +5,7 @@
 #include "core/cvar.h"
 #include "core/host_state.h"
 #include "tests/support/engine_test.h"
+#include "tests/support/failing_allocation.h"
 
 namespace {
 
@@ -104,6 +105,21 @@ TEST_F(Commands, AFullBufferDropsTheNewText)
     Cbuf_AddText(std::string(32000, ';') + "echo kept\n");
     Cbuf_InsertText("echo lost\n" + std::string(1000, ';'));
     EXPECT_EQ(NextFrame(), "Cbuf_AddText: overflow\nkept \n");
+}
+
+// On purpose, text inserted as memory runs out is left out whole; it used to stay in the buffer unrecorded, where the
+// check for texts that call themselves took it for the text around it.
+TEST_F(Commands, TextInsertedAsMemoryRunsOutIsLeftOutWhole)
+{
+    StartCore();
+    Cbuf_Clear();
+    Cbuf_AddText("echo kept\n");
+    {
+        const failing_allocation failure;
+        EXPECT_THROW(Cbuf_InsertText("echo lost\n"), std::bad_alloc);
+    }
+    EXPECT_EQ(NextFrame(), "kept \n");
+    EXPECT_TRUE(Run("alias a a;a;echo after").ends_with("calls itself without a wait\nafter \n"));
 }
 
 TEST_F(Commands, ScriptsComeFromTheGameFoldersOnly)

@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "sample/writers/models.h"
 #include "server/server.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/level_test.h"
 
 namespace {
@@ -126,6 +127,31 @@ TEST_F(Host, AMeshReadAgainFromAFileThatIsNoModelEndsTheGameWhenItIsDrawn)
     EnterMap("hall");
     RunFrames(1);
     EXPECT_EQ(Mod_AliasData(crate).vertex_count, 24);
+}
+
+// On purpose, memory that runs out during play ends the game and nothing else, wherever a level's start runs out of it;
+// where no reader refused a file, that used to end the program. The next map loads.
+TEST_F(Host, MemoryThatRunsOutDuringPlayEndsOnlyTheGame)
+{
+    constexpr int TRIES = 40;
+    StartClient();
+    EnterMap("start");
+    const auto change_level = [] {
+        Cbuf_AddText("map start\n");
+        Host_Frame(FRAME_SECONDS);
+    };
+    const std::int64_t allocations = CountAllocations(change_level);
+    for (int attempt = 0; attempt < TRIES; attempt++) {
+        const std::int64_t allowed = allocations * attempt / TRIES;
+        TakeOutput();
+        {
+            const failing_allocation failure(allowed);
+            EXPECT_NO_THROW(change_level()) << allowed;
+        }
+        // Or the memory was not missed.
+        EXPECT_NE(Contains(TakeOutput(), "Host_Error: "), sv.active) << allowed;
+        EXPECT_NO_THROW(EnterMap("start")) << allowed;
+    }
 }
 
 }  // namespace

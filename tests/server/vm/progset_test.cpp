@@ -10,6 +10,7 @@
 #include "server/vm/calls.h"
 #include "server/vm/upcalls.h"
 #include "tests/server/vm/machine_test.h"
+#include "tests/support/failing_allocation.h"
 
 namespace {
 
@@ -84,6 +85,41 @@ TEST_F(Progsets, AGameProgramLargerThanTheLevelsFreeMemoryEndsOnlyTheGame)
         Run("map hall");
         EXPECT_TRUE(sv.active) << name;
     }
+}
+
+// On purpose, a file whose tables the memory that is free cannot hold is named and left unloaded, with the level's
+// memory back at its mark, wherever the memory runs out; it used to end the program, or to stay half-read and count
+// as loaded.
+TEST_F(Progsets, AFileThatRunsOutOfMemoryEndsOnlyTheGameAndIsLeftOut)
+{
+    Start("");
+    folder.Write("extra.dat", Compile("").FileBytes());
+    const int mark = Hunk_LowMark();
+    const std::int64_t allocations = CountAllocations([&] { PR_LoadProgset("extra.dat", extra); });
+    ASSERT_TRUE(extra.IsLoaded());
+    int refused = 0;
+    for (std::int64_t allowed = 0; allowed < allocations; allowed++) {
+        PR_ClearProgset(extra);
+        Hunk_FreeToLowMark(mark);
+        std::string error;
+        int entity_size = 0;
+        try {
+            const failing_allocation failure(allowed);
+            error = ErrorOf([&] { entity_size = PR_LoadProgset("extra.dat", extra); });
+        } catch (const std::bad_alloc&) {
+            error = "while the file was looked for";
+        }
+        // Sorting makes do without its buffer.
+        if (entity_size > 0) {
+            EXPECT_TRUE(extra.IsLoaded() && pr_current == &extra) << allowed;
+            continue;
+        }
+        refused += error == "Host_Error: extra.dat is too large for the memory that is free\n";
+        EXPECT_FALSE(extra.IsLoaded()) << allowed << ": " << error;
+        EXPECT_EQ(Hunk_LowMark(), mark) << allowed;
+        EXPECT_NE(pr_current, &extra) << allowed;
+    }
+    EXPECT_GT(refused, 0);
 }
 
 // On purpose, a damaged file is named and left unloaded, and the machine stays as it was.
