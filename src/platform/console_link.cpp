@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 #include <system_error>
 #include <thread>
 
@@ -95,11 +96,17 @@ bool ConShare_SetLineCount(conshare_block block)
 
 void Serve(conshare_block block)
 {
-    switch (WordAt(block, 0)) {
-    case REQUEST_WRITE_TEXT: SetWord(block, 0, ConShare_WriteText(block)); break;
-    case REQUEST_READ_TEXT: SetWord(block, 0, ConShare_ReadText(block)); break;
-    case REQUEST_GET_LINE_COUNT: SetWord(block, 0, ConShare_GetLineCount(block)); break;
-    case REQUEST_SET_LINE_COUNT: SetWord(block, 0, ConShare_SetLineCount(block)); break;
+    try {
+        switch (WordAt(block, 0)) {
+        case REQUEST_WRITE_TEXT: SetWord(block, 0, ConShare_WriteText(block)); break;
+        case REQUEST_READ_TEXT: SetWord(block, 0, ConShare_ReadText(block)); break;
+        case REQUEST_GET_LINE_COUNT: SetWord(block, 0, ConShare_GetLineCount(block)); break;
+        case REQUEST_SET_LINE_COUNT: SetWord(block, 0, ConShare_SetLineCount(block)); break;
+        }
+    } catch (const std::bad_alloc&) {
+        // Text as long as the block is copied on its way to the console. Memory that runs out fails the request, as
+        // the system's refusal does, and the link goes on.
+        SetWord(block, 0, 0);
     }
 }
 
@@ -116,7 +123,7 @@ bool WaitForRequest()
     return events[0].revents == 0 && eventfd_read(console_link.handles.request_ready, &count) == 0;
 }
 
-void ConShare_Thread()
+void ServeRequests()
 {
     while (WaitForRequest()) {
         const conshare_block block = ConShare_MapView(console_link.handles.shared_file);
@@ -127,6 +134,17 @@ void ConShare_Thread()
         Serve(block);
         ConShare_UnmapView(block);
         eventfd_write(console_link.handles.request_done, 1);
+    }
+}
+
+// What escaped a thread would end the program.
+void ConShare_Thread()
+{
+    try {
+        ServeRequests();
+    } catch (const std::bad_alloc&) {
+        // Requests are served above, so only the message for a block that cannot be mapped is left to run out of
+        // memory here; the link then ends as it would have.
     }
 }
 

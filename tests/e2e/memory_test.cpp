@@ -3,11 +3,13 @@
 
 #include <array>
 #include <bit>
+#include <cstring>
 #include <fstream>
 #include <functional>
 
 #include "sample/writers/archives.h"
 #include "server/vm/progs_format.h"
+#include "tests/support/console_parent.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/engine_test.h"
 #include "tests/support/level_test.h"
@@ -186,3 +188,42 @@ TEST(ShortOfMemory, AFileThatNeedsMoreMemoryThanIsFreeIsRefusedByName)
 }
 
 }  // namespace
+
+// On purpose, text from the console link that the memory that is free cannot hold on its way to the console fails its
+// request, and the link goes on; it used to end the program.
+TEST(ShortOfMemory, TheConsoleLinkFailsARequestThatTheMemoryCannotServe)
+{
+#if defined(VANTOREL_SANITIZE)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
+#endif
+    // Its thread maps the block for each request, and takes memory of its own once it has typed.
+    constexpr std::size_t LONG_BLOCK = 128 * MEGABYTE;
+    const test_folder folder;
+    WriteGame(folder);
+    std::vector<std::string> arguments = ARGUMENTS;
+    std::int64_t limit = 0;
+    {
+        console_parent parent;
+        const std::vector<std::string> link = parent.LinkArguments();
+        arguments.insert(arguments.end(), link.begin(), link.end());
+        engine_process server(folder, arguments);
+        server.WaitFor("ready");
+        std::strcpy(parent.Text(), "echo typed\n");
+        EXPECT_EQ(parent.Request({console_parent::TYPE}), 1);
+        server.WaitFor("typed \n");
+        limit = PeakAddressSpace(server.Id()) + FREE_MEMORY;
+    }
+
+    console_parent parent(LONG_BLOCK);
+    std::memset(parent.Text(), 'x', LONG_BLOCK - sizeof(std::int32_t));
+    const std::vector<std::string> link = parent.LinkArguments();
+    arguments = ARGUMENTS;
+    arguments.insert(arguments.end(), link.begin(), link.end());
+    engine_process server(folder, arguments, {.address_space = limit});
+    server.WaitFor("ready");
+    EXPECT_EQ(parent.Request({console_parent::TYPE}), 0);
+    std::strcpy(parent.Text(), "echo typed\n");
+    EXPECT_EQ(parent.Request({console_parent::TYPE}), 1);
+    server.WaitFor("typed \n");
+    EXPECT_EQ(parent.Request({console_parent::GET_HEIGHT}), 1);
+}

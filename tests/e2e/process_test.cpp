@@ -1,9 +1,6 @@
 // The life of the real process: its console, its link to a parent, and the ways it ends.
 
 #include <fcntl.h>
-#include <poll.h>
-#include <sys/eventfd.h>
-#include <sys/mman.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -12,6 +9,7 @@
 #include <optional>
 
 #include "sample/writers/archives.h"
+#include "tests/support/console_parent.h"
 #include "tests/support/engine_process.h"
 #include "tests/support/engine_test.h"
 
@@ -40,45 +38,6 @@ public:
 
 private:
     int keyboard;
-};
-
-// The parent's end of the console link. Its descriptors are inherited by the processes started while it exists.
-class console_parent {
-public:
-    static constexpr std::size_t BLOCK_SIZE = 4096;
-
-    console_parent()
-    {
-        EXPECT_EQ(ftruncate(file, BLOCK_SIZE), 0);
-        block = static_cast<std::int32_t*>(mmap(nullptr, BLOCK_SIZE, PROT_READ | PROT_WRITE, MAP_SHARED, file, 0));
-    }
-
-    std::vector<std::string> Arguments() const
-    {
-        return {
-            "-dedicated",        "-nolan", "-HFILE", std::to_string(file), "-HPARENT", std::to_string(ready), "-HCHILD",
-            std::to_string(done)};
-    }
-
-    // Returns the result.
-    int Request(std::initializer_list<std::int32_t> words)
-    {
-        std::copy(words.begin(), words.end(), block);
-        eventfd_write(ready, 1);
-        pollfd answer{.fd = done, .events = POLLIN};
-        eventfd_t count = 0;
-        EXPECT_TRUE(poll(&answer, 1, PATIENCE_SECONDS * 1000) == 1 && eventfd_read(done, &count) == 0);
-        return block[0];
-    }
-
-    int Argument() const { return block[1]; }
-    char* Text() const { return reinterpret_cast<char*>(block + 1); }
-
-private:
-    int file = memfd_create("console", 0);
-    int ready = eventfd(0, 0);
-    int done = eventfd(0, 0);
-    std::int32_t* block;
 };
 
 // A field of /proc/ID/NAME, counted from 1.
@@ -171,7 +130,7 @@ TEST_F(Process, OnATerminalAFatalErrorWaitsForEnter)
 
 TEST_F(Process, AParentDrivesTheConsoleThroughTheLink)
 {
-    enum { TYPE = 2, READ, GET_HEIGHT, SET_HEIGHT };
+    using enum console_parent::request;
     console_parent parent;
     engine_process server(folder, parent.Arguments());
     server.WaitFor("ready");
