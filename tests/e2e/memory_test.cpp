@@ -115,7 +115,7 @@ TEST(ShortOfMemory, AFileThatNeedsMoreMemoryThanIsFreeIsRefusedByName)
         {"a map larger than the memory that is free",
          [](const test_folder& folder) { folder.WriteSparse("maps/big.bsp", 1024 * MEGABYTE, "\x1d"); },
          {"map big"},
-         "maps/big.bsp is too large",
+         "maps/big.bsp is too large for the memory that is free",
          outcome::ends_game},
         // Read once, the file fits; a copy of it would not.
         {"a saved game that the memory that is free holds once",
