@@ -207,9 +207,9 @@ void SpawnServer(const char* map_name)
         throw;
     } catch (const std::bad_alloc&) {
         // What the level's files unpack to, within their bounds, can be more than the system will give. The map is
-        // named, since the level is forgotten first.
+        // named, by its name alone before its file is found, and kept since the level is forgotten first.
         char map_file_name[sizeof sv.map_file_name];
-        COM_StrCopy(map_file_name, sv.map_file_name);
+        COM_StrCopy(map_file_name, *sv.map_file_name ? sv.map_file_name : name.c_str());
         GiveUpLevel();
         Host_Error("%s is too large for the memory that is free", map_file_name);
     }
