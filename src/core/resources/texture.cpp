@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <bit>
 #include <map>
+#include <new>
 
 #include "core/command.h"
 #include "core/console.h"
@@ -25,6 +26,10 @@ namespace {
 constexpr int MIN_UPLOAD_SIDE = 2;
 constexpr int MAX_UPLOAD_SIDE = 1024;
 constexpr int CHECKER_SIDE = 16;
+
+// The conversion buffer of indexed images keeps the room of a 512 x 512 one from one upload to the next; a larger image
+// is converted in memory of its own, which is given back once it is uploaded.
+constexpr std::size_t KEPT_CONVERSION_PIXELS = 512 * 512;
 
 struct filter_mode {
     const char* name;
@@ -113,10 +118,12 @@ void GL_Upload32Single(std::span<const rgba> pixels, int width, int height, bool
 
 void GL_Upload8(byte_span indexes, int width, int height, bool mipmap, bool alpha)
 {
-    manager.converted.resize(indexes.size());
-    std::ranges::transform(indexes, manager.converted.begin(), [](byte index) { return palette_rgba[index]; });
+    std::vector<rgba> own;
+    std::vector<rgba>& converted = indexes.size() <= KEPT_CONVERSION_PIXELS ? manager.converted : own;
+    converted.resize(indexes.size());
+    std::ranges::transform(indexes, converted.begin(), [](byte index) { return palette_rgba[index]; });
     const bool has_holes = std::ranges::find(indexes, TRANSPARENT_INDEX) != indexes.end();
-    (mipmap ? GL_Upload32 : GL_Upload32Single)(manager.converted, width, height, alpha && has_holes);
+    (mipmap ? GL_Upload32 : GL_Upload32Single)(converted, width, height, alpha && has_holes);
 }
 
 void Upload(byte_span pixels, int width, int height, bool mipmap, bool alpha, int bytes_per_pixel)
@@ -156,12 +163,14 @@ int GL_LoadTexture(std::string_view identifier, int width, int height, byte_span
     if (first != last)
         Con_DPrintf("GL_LoadTexture: cache mismatch\n");
 
+    // Recorded only once it holds its pixels: an upload may run out of memory, and the next load of the name would
+    // otherwise be handed an empty texture.
     const int number = next_texture_number++;
-    manager.records.emplace(name, texture_cache_entry_t{number, width, height, crc, mipmap});
     if (!dedicated_mode) {
         GL_Bind(number);
         Upload(pixels, width, height, mipmap, alpha, bytes_per_pixel);
     }
+    manager.records.emplace(name, texture_cache_entry_t{number, width, height, crc, mipmap});
     return number;
 }
 
@@ -175,8 +184,14 @@ int GL_LoadImageTexture(std::string_view name, bool complain, bool mipmap)
 {
     if (dedicated_mode)
         return 0;
-    const std::optional<image_t> image = loadimage(name, complain);
-    return image ? GL_LoadTexture(name, *image, mipmap, image->HasAlpha()) : 0;
+    try {
+        const std::optional<image_t> image = loadimage(name, complain);
+        return image ? GL_LoadTexture(name, *image, mipmap, image->HasAlpha()) : 0;
+    } catch (const std::bad_alloc&) {
+        // Left out, as a damaged image is.
+        Con_Printf("%s is too large for the memory that is free\n", std::string(name).c_str());
+        return 0;
+    }
 }
 
 int GL_LoadFirstImageTexture(std::initializer_list<std::string_view> names, bool complain)

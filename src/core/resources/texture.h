@@ -22,12 +22,14 @@ extern bsp_texture_t checker_texture;
 void R_InitCheckerTexture();
 
 // The number of the texture with that identifier and those pixels. When it is new it is uploaded and left bound,
-// except on a dedicated server, which only hands out the number.
+// except on a dedicated server, which only hands out the number. Memory that the upload cannot have throws
+// std::bad_alloc, and leaves nothing recorded under the identifier.
 int GL_LoadTexture(std::string_view identifier, int width, int height, byte_span pixels, bool mipmap, bool alpha,
                    int bytes_per_pixel);
 int GL_LoadTexture(std::string_view identifier, const image_t& image, bool mipmap, bool alpha);
 
-// The texture of the image that loadimage finds, or 0.
+// The texture of the image that loadimage finds, or 0. An image too large for the memory that is free is left out, as
+// a damaged one is, after a message that names it.
 int GL_LoadImageTexture(std::string_view name, bool complain, bool mipmap);
 
 // The same, mipmapped, for the first of the names that has an image.

@@ -73,6 +73,19 @@ TEST_F(Textures, AreReusedOnlyForTheSameNameSizeAndPixels)
     EXPECT_EQ(Texel(first + 2), palette_rgba[2]);
 }
 
+// On purpose, a texture is recorded only once its pixels are uploaded; one whose upload failed half-way, as when memory
+// ran out, was handed without them to the next load of its name.
+TEST_F(Textures, AnUploadThatFailsLeavesNothingForTheNextLoadOfItsName)
+{
+    StartClient();
+    const std::vector<byte> pixels(2 * 2 * 2, 1);
+    for (int attempt = 0; attempt < 2; attempt++) {
+        EXPECT_EQ(ErrorOf([&] { GL_LoadTexture("odd", 2, 2, pixels, true, false, 2); }),
+                  "GL_LoadTexture: unknown bytesperpixel\n")
+            << attempt;
+    }
+}
+
 TEST_F(Textures, GrowToPowersOfTwoWithinTheLimitsAndKeepAlphaOnlyWhenAsked)
 {
     StartClient();
