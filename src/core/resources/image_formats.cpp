@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <new>
 
 // These two need <cstdio> before them, and the second needs the first.
 // clang-format off
@@ -38,13 +39,24 @@ constexpr int RGB_BYTES = 3;
 constexpr int PNG_SIGNATURE_BYTES = 4;
 constexpr int PNG_SUPPORTED_DEPTH = 8;
 
-// False when the size is more than is reasonable to hold.
-bool Allocate(image_t& image, std::uint32_t width, std::uint32_t height)
+void RefuseForMemory(const char* name)
+{
+    Con_Printf("%s is too large for the memory that is free\n", name);
+}
+
+// False when the size is more than is reasonable to hold, and when the system will not give that much, which is
+// reported naming the file. The decoder then adds its own message.
+bool Allocate(image_t& image, std::uint32_t width, std::uint32_t height, const char* name)
 {
     if (std::uint64_t{width} * height > MAX_IMAGE_PIXELS)
         return false;
-    image = {static_cast<int>(width), static_cast<int>(height), std::vector<rgba>(width * height)};
-    return true;
+    try {
+        image = {static_cast<int>(width), static_cast<int>(height), std::vector<rgba>(width * height)};
+        return true;
+    } catch (const std::bad_alloc&) {
+        RefuseForMemory(name);
+        return false;
+    }
 }
 
 std::nullopt_t ReportDamage(const char* name, const char* defect)
@@ -133,6 +145,12 @@ void ReadJpegPixels(jpeg_decompress_struct& decoder, image_t& image)
 bool DecodeJpeg(jpeg_decompress_struct& decoder, byte_span file, const char* name, image_t& image)
 {
     if (setjmp(static_cast<jpeg_errors*>(decoder.err)->way_out)) {
+        // The library's own tables for a large progressive image can be more than the system will give.
+        if (decoder.err->msg_code == JERR_OUT_OF_MEMORY) {
+            RefuseForMemory(name);
+            Con_DPrintf("Not enough ram for jpg file\n");
+            return false;
+        }
         char defect[JMSG_LENGTH_MAX];
         decoder.err->format_message(reinterpret_cast<j_common_ptr>(&decoder), defect);
         ReportDamage(name, defect);
@@ -141,7 +159,7 @@ bool DecodeJpeg(jpeg_decompress_struct& decoder, byte_span file, const char* nam
     jpeg_create_decompress(&decoder);
     jpeg_mem_src(&decoder, file.data(), file.size());
     jpeg_read_header(&decoder, TRUE);
-    if (!Allocate(image, decoder.image_width, decoder.image_height)) {
+    if (!Allocate(image, decoder.image_width, decoder.image_height, name)) {
         Con_DPrintf("Not enough ram for jpg file\n");
         return false;
     }
@@ -193,7 +211,7 @@ bool DecodePng(png_structp decoder, png_infop info, const char* name, image_t& i
         Con_Printf("Bad png color depth: %s\n", name);
         return false;
     }
-    if (!Allocate(image, png_get_image_width(decoder, info), png_get_image_height(decoder, info))) {
+    if (!Allocate(image, png_get_image_width(decoder, info), png_get_image_height(decoder, info), name)) {
         Con_DPrintf("Not enough ram for PNG textures.\n");
         return false;
     }
@@ -225,7 +243,7 @@ try {
         Damaged("it has no pixels");
 
     image_t image;
-    if (!Allocate(image, width, height)) {
+    if (!Allocate(image, width, height, name)) {
         Con_DPrintf("Not enough ram for textures warning\n");
         return std::nullopt;
     }
@@ -254,7 +272,10 @@ try {
 
     const byte_reader runs = in.Slice(PCX_HEADER_SIZE, in.Size() - PCX_HEADER_SIZE - PALETTE_BYTES);
     image_t image;
-    Allocate(image, max_x + 1, max_y + 1);
+    if (!Allocate(image, max_x + 1, max_y + 1, name)) {
+        Con_Printf("Not ram for pcx file\n");
+        return std::nullopt;
+    }
     ReadPcxPixels(runs, file.last(PALETTE_BYTES), std::max(line_bytes, image.width), image);
     return image;
 } catch (const damaged_data& damage) {

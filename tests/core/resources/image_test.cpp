@@ -1,8 +1,14 @@
 // Decoding image files, resampling, and wads.
 #include "core/resources/image.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <fstream>
+
 #include "core/resources/resample.h"
 #include "core/resources/wad.h"
+#include "core/scope_exit.h"
 #include "sample/writers/archives.h"
 #include "tests/support/engine_test.h"
 
@@ -129,6 +135,59 @@ TEST_F(Images, FilesOfAnotherProgramDecodeToWhatThatProgramReadsFromThem)
         const image_t image = load(AsBytes(file), "good").value();
         EXPECT_EQ(image.width, 69);
         EXPECT_TRUE(AsText(AsBytes(image.pixels)) == expected);
+    }
+}
+
+std::uint64_t AddressSpaceInUse()
+{
+    std::uint64_t pages = 0;
+    std::ifstream("/proc/self/statm") >> pages;
+    return pages * sysconf(_SC_PAGESIZE);
+}
+
+// What the decoder gives while the process may take only that much more address space.
+std::optional<image_t> DecodeWithRoom(decltype(&LoadTGA) load, const file_bytes& file, std::uint64_t room)
+{
+    rlimit usual{};
+    getrlimit(RLIMIT_AS, &usual);
+    const rlimit tight{AddressSpaceInUse() + room, usual.rlim_max};
+    EXPECT_EQ(setrlimit(RLIMIT_AS, &tight), 0);
+    const scope_exit restore([&] { setrlimit(RLIMIT_AS, &usual); });
+    return load(file, "large");
+}
+
+TEST_F(Images, AnImageLargerThanTheFreeMemoryIsRefusedByNameWithTheDecodersOwnMessage)
+{
+#if defined(VANTOREL_SANITIZE)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
+#endif
+    constexpr std::uint64_t MEGABYTE = 1 << 20;
+    constexpr int SIDE = 4096;  // 64 MB of pixels
+    Run("developer 1");
+    const std::string solid = "-size " + std::to_string(SIDE) + "x" + std::to_string(SIDE) + " xc:red";
+    const file_bytes packets = byte_writer().Byte(0xff).Byte(0).Byte(0).Byte(255).bytes;
+    file_bytes runs;
+    for (int packet = 0; packet < SIDE * SIDE / 128; packet++)
+        runs.insert(runs.end(), packets.begin(), packets.end());
+    const struct {
+        decltype(&LoadTGA) load;
+        file_bytes file;
+        std::uint64_t room;
+        const char* message;
+    } cases[] = {
+        {LoadTGA, Targa(10, SIDE, SIDE, 24, runs), 16 * MEGABYTE, "Not enough ram for textures warning\n"},
+        {LoadPCX, Pcx(1024, 1024, 1025, file_bytes(1025 * 1025, 1)), MEGABYTE, "Not ram for pcx file\n"},
+        {LoadPNG, TextBytes(Convert(solid, "png24")), 16 * MEGABYTE, "Not enough ram for PNG textures.\n"},
+        {LoadJPG, TextBytes(Convert(solid, "jpg")), 16 * MEGABYTE, "Not enough ram for jpg file\n"},
+        // Its pixels fit; the library's own tables of a progressive image do not.
+        {LoadJPG, TextBytes(Convert(solid + " -interlace JPEG", "jpg")), 80 * MEGABYTE,
+         "Not enough ram for jpg file\n"},
+    };
+    for (const auto& [load, file, room, message] : cases) {
+        EXPECT_FALSE(DecodeWithRoom(load, file, room)) << message;
+        EXPECT_EQ(TakeOutput(), "large is too large for the memory that is free\n" + std::string(message));
+        // With the memory back, the same file decodes.
+        EXPECT_TRUE(load(file, "large")) << message;
     }
 }
 
