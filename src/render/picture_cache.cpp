@@ -2,6 +2,7 @@
 #include "render/picture_cache.h"
 
 #include <map>
+#include <new>
 #include <utility>
 
 #include "core/byte_reader.h"
@@ -38,6 +39,8 @@ int UploadIndexed(std::string_view name, const wad_picture& picture)
     return GL_LoadTexture(name, picture.width, picture.height, picture.pixels, false, true, INDEXED_PIXEL_BYTES);
 }
 
+// Its pixels take four bytes each as they are uploaded, which may be more than the system will give: the picture is
+// then left out, as a damaged one is.
 std::optional<pic_t> LoadLump(const std::string& path, std::vector<byte> file)
 {
     try {
@@ -48,12 +51,14 @@ std::optional<pic_t> LoadLump(const std::string& path, std::vector<byte> file)
         return pic;
     } catch (const damaged_data& damage) {
         Con_Printf("Draw_CachePic: failed to load '%s': %s\n", path.c_str(), damage.what());
-        return std::nullopt;
+    } catch (const std::bad_alloc&) {
+        Con_Printf("%s is too large for the memory that is free\n", path.c_str());
     }
+    return std::nullopt;
 }
 
 std::optional<pic_t> LoadImage(const std::string& path)
-{
+try {
     const std::optional<image_t> image = loadimage(path, false);
     if (!image) {
         Con_Printf("Cant load the image you request...\n");
@@ -61,16 +66,22 @@ std::optional<pic_t> LoadImage(const std::string& path)
     }
     return pic_t{
         image->width, image->height, {.texnum = Unwrapped(GL_LoadTexture(path, *image, false, image->HasAlpha()))}};
+} catch (const std::bad_alloc&) {
+    Con_Printf("%s is too large for the memory that is free\n", path.c_str());
+    return std::nullopt;
 }
 
+// A lump is read here; an image only needs to be there, since the image search reads it.
 std::optional<pic_t> LoadPic(const std::string& path)
 {
-    std::optional<std::vector<byte>> file = COM_ReadFile(path);
-    if (!file) {
-        Con_Printf("Draw_CachePic: failed to load '%s'\n", path.c_str());
-        return std::nullopt;
+    if (!path.ends_with('p')) {
+        if (COM_FileExists(path))
+            return LoadImage(path);
+    } else if (std::optional<std::vector<byte>> file = COM_ReadFile(path)) {
+        return LoadLump(path, std::move(*file));
     }
-    return path.ends_with('p') ? LoadLump(path, std::move(*file)) : LoadImage(path);
+    Con_Printf("Draw_CachePic: failed to load '%s'\n", path.c_str());
+    return std::nullopt;
 }
 
 int ReplacementTexture(const char* name)
