@@ -1,4 +1,6 @@
 // The loader of third-generation meshes: named surfaces, textured by their shader names and by .skin files.
+#include <new>
+
 #include "core/console.h"
 #include "core/error.h"
 #include "core/filesystem.h"
@@ -114,25 +116,33 @@ std::vector<std::string> ListSkinFiles(std::string_view model_name)
 }
 
 // Each line is a surface's name, a comma and an image. A surface whose image is missing keeps the one it had, and so
-// does every surface when the file is too large to read.
+// does every surface when the file is too large to read, or to hold what it names.
 void ApplySkinFile(const std::string& file_name, int skin, std::vector<loaded_surface>& surfaces)
 {
     Con_DPrintf("Loading new skin...\n");
-    const std::string text = COM_ReadTextFile(file_name, MAX_GAME_FILE_SIZE).value_or("");
-    for (std::string_view rest = text; !rest.empty();) {
-        const std::string_view line = COM_TakeLine(rest);
-        const std::size_t comma = line.find(',');
-        const auto surface = std::ranges::find(surfaces, line.substr(0, comma), &loaded_surface::name);
-        if (comma == line.npos || comma + 1 == line.size() || surface == surfaces.end())
-            continue;
+    std::vector<std::pair<loaded_surface*, int>> chosen;
+    try {
+        const std::string text = COM_ReadTextFile(file_name, MAX_GAME_FILE_SIZE).value_or("");
+        for (std::string_view rest = text; !rest.empty();) {
+            const std::string_view line = COM_TakeLine(rest);
+            const std::size_t comma = line.find(',');
+            const auto surface = std::ranges::find(surfaces, line.substr(0, comma), &loaded_surface::name);
+            if (comma == line.npos || comma + 1 == line.size() || surface == surfaces.end())
+                continue;
 
-        const std::string path(line.substr(comma + 1));
-        Con_DPrintf("Loading %s token-skin...\n", path.c_str());
-        const int texture = GL_LoadImageTexture(path, false, true);
-        Con_DPrintf(texture != 0 ? "Load texture OK skindata!\n" : "Load texture failed skindata!\n");
-        if (texture != 0)
-            surface->skin_textures[skin] = texture;
+            const std::string path(line.substr(comma + 1));
+            Con_DPrintf("Loading %s token-skin...\n", path.c_str());
+            const int texture = GL_LoadImageTexture(path, false, true);
+            Con_DPrintf(texture != 0 ? "Load texture OK skindata!\n" : "Load texture failed skindata!\n");
+            if (texture != 0)
+                chosen.emplace_back(&*surface, texture);
+        }
+    } catch (const std::bad_alloc&) {
+        Con_Printf("%s is too large for the memory that is free\n", file_name.c_str());
+        return;
     }
+    for (const auto& [surface, texture] : chosen)
+        surface->skin_textures[skin] = texture;
 }
 
 void StoreInCache(model_t& model, int skin_count, const std::vector<loaded_surface>& surfaces)
