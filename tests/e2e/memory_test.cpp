@@ -3,11 +3,13 @@
 
 #include <array>
 #include <bit>
+#include <csignal>
 #include <cstring>
 #include <fstream>
 #include <functional>
 
 #include "sample/writers/archives.h"
+#include "sample/writers/bytes.h"
 #include "server/vm/progs_format.h"
 #include "tests/support/console_parent.h"
 #include "tests/support/engine_process.h"
@@ -184,6 +186,78 @@ TEST(ShortOfMemory, AFileThatNeedsMoreMemoryThanIsFreeIsRefusedByName)
             EXPECT_TRUE(Contains(server.Output(), "Host_Error: " + row.refusal)) << server.Output();
         }
         EXPECT_FALSE(Contains(server.Output(), "bad_alloc")) << server.Output();
+    }
+}
+
+// A client of the sample game that enters its first level, runs the commands of the test's drive.cfg and says "done".
+void WriteClientGame(const test_folder& folder, const std::string& commands)
+{
+    folder.AddSampleGame();
+    folder.Write("vexal.rc", "exec config.cfg\nmap start\nwait\nexec drive.cfg\n");
+    folder.Write("drive.cfg", commands + "\necho done\n");
+}
+
+// Sides of 8192 pixels, the most that is decoded: 256 MB once widened, from a file of a few.
+std::string LargeRunLengthTarga()
+{
+    constexpr int SIDE = 8192;
+    constexpr int PIXELS_A_PACKET = 128;
+    byte_writer out;
+    out.Byte(0).Byte(0).Byte(10).Zeros(9).Int16(SIDE).Int16(SIDE).Byte(24).Byte(0);
+    for (int packet = 0; packet < SIDE * SIDE / PIXELS_A_PACKET; packet++)
+        out.Byte(0x80 | (PIXELS_A_PACKET - 1)).Byte(0).Byte(0).Byte(255);
+    return std::string(AsText(out.bytes));
+}
+
+// On a client, pictures are read and widened to four bytes a pixel as they are uploaded.
+TEST(ShortOfMemory, APictureThatNeedsMoreMemoryThanIsFreeIsLeftOut)
+{
+#if defined(VANTOREL_SANITIZE)
+    GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
+#endif
+    // Half of what the largest image widens to, which leaves room for what a level's start may take beyond the peak.
+    constexpr std::int64_t CLIENT_FREE_MEMORY = 128 * MEGABYTE;
+    constexpr int LUMP_SIDE = 7000;  // 49 MB to read, 196 MB to upload
+    const auto write_lump = [](const test_folder& folder) {
+        const std::string header(AsText(byte_writer().Int32(LUMP_SIDE).Int32(LUMP_SIDE).bytes));
+        folder.WriteSparse("pics/big.lmp", 8 + std::int64_t{LUMP_SIDE} * LUMP_SIDE, header);
+    };
+    const auto write_image = [](const char* name) {
+        return [name](const test_folder& folder) { folder.Write(name, LargeRunLengthTarga()); };
+    };
+    const memory_case CASES[] = {
+        {"a picture lump", write_lump, {"loadhud big.lmp 0 0 0"}, "pics/big.lmp", outcome::goes_on},
+        {"a picture image", write_image("pics/big.tga"), {"loadhud big.tga 0 0 0"}, "pics/big.tga", outcome::goes_on},
+        {"a sky box face", write_image("gfx/env/bigrt.tga"), {"loadsky big"}, "gfx/env/bigrt.tga", outcome::goes_on},
+        {"a map's loading picture",
+         write_image("gfx/mapshots/start.tga"),
+         {"mapshots 1", "map start", "wait"},
+         "gfx/mapshots/start.tga",
+         outcome::goes_on},
+    };
+
+    std::int64_t limit = 0;
+    {
+        const test_folder folder;
+        WriteClientGame(folder, "");
+        engine_process client(folder, {"-window", "-nolan", "-heapsize", HEAP_KILOBYTES});
+        client.WaitFor("done");
+        limit = PeakAddressSpace(client.Id()) + CLIENT_FREE_MEMORY;
+    }
+    for (const memory_case& row : CASES) {
+        SCOPED_TRACE(row.name);
+        const test_folder folder;
+        std::string commands;
+        for (const std::string& command : row.commands)
+            commands += command + '\n';
+        WriteClientGame(folder, commands);
+        row.write(folder);
+        engine_process client(folder, {"-window", "-nolan", "-heapsize", HEAP_KILOBYTES}, {.address_space = limit});
+        client.WaitFor("done");
+        EXPECT_TRUE(Contains(client.Output(), row.refusal + " is too large for the memory that is free\n"));
+        client.Signal(SIGTERM);
+        EXPECT_EQ(client.WaitForExit(), 0);
+        EXPECT_FALSE(Contains(client.Output(), "bad_alloc")) << client.Output();
     }
 }
 
