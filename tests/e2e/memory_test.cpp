@@ -234,6 +234,12 @@ TEST(ShortOfMemory, APictureThatNeedsMoreMemoryThanIsFreeIsLeftOut)
          {"mapshots 1", "map start", "wait"},
          "gfx/mapshots/start.tga",
          outcome::goes_on},
+        // Read as the level starts; the image it names is a line as long as the file.
+        {"a .skin file of a model in the level",
+         [](const test_folder& folder) { folder.WriteSparse("progs/rockets_default.skin", 100 * MEGABYTE, "body,"); },
+         {"map start", "wait"},
+         "progs/rockets_default.skin",
+         outcome::goes_on},
     };
 
     std::int64_t limit = 0;
@@ -255,6 +261,7 @@ TEST(ShortOfMemory, APictureThatNeedsMoreMemoryThanIsFreeIsLeftOut)
         engine_process client(folder, {"-window", "-nolan", "-heapsize", HEAP_KILOBYTES}, {.address_space = limit});
         client.WaitFor("done");
         EXPECT_TRUE(Contains(client.Output(), row.refusal + " is too large for the memory that is free\n"));
+        EXPECT_FALSE(Contains(client.Output(), "Host_Error")) << client.Output();
         client.Signal(SIGTERM);
         EXPECT_EQ(client.WaitForExit(), 0);
         EXPECT_FALSE(Contains(client.Output(), "bad_alloc")) << client.Output();
