@@ -226,19 +226,31 @@ TEST(ShortOfMemory, APictureThatNeedsMoreMemoryThanIsFreeIsLeftOut)
         return [name](const test_folder& folder) { folder.Write(name, LargeRunLengthTarga()); };
     };
     const memory_case CASES[] = {
-        {"a picture lump", write_lump, {"loadhud big.lmp 0 0 0"}, "pics/big.lmp", outcome::goes_on},
-        {"a picture image", write_image("pics/big.tga"), {"loadhud big.tga 0 0 0"}, "pics/big.tga", outcome::goes_on},
-        {"a sky box face", write_image("gfx/env/bigrt.tga"), {"loadsky big"}, "gfx/env/bigrt.tga", outcome::goes_on},
+        {"a picture lump",
+         write_lump,
+         {"loadhud big.lmp 0 0 0"},
+         "pics/big.lmp is too large for the memory that is free",
+         outcome::goes_on},
+        {"a picture image",
+         write_image("pics/big.tga"),
+         {"loadhud big.tga 0 0 0"},
+         "pics/big.tga is too large for the memory that is free",
+         outcome::goes_on},
+        {"a sky box face",
+         write_image("gfx/env/bigrt.tga"),
+         {"loadsky big"},
+         "gfx/env/bigrt.tga is too large for the memory that is free",
+         outcome::goes_on},
         {"a map's loading picture",
          write_image("gfx/mapshots/start.tga"),
          {"mapshots 1", "map start", "wait"},
-         "gfx/mapshots/start.tga",
+         "gfx/mapshots/start.tga is too large for the memory that is free",
          outcome::goes_on},
         // Read as the level starts; the image it names is a line as long as the file.
         {"a .skin file of a model in the level",
          [](const test_folder& folder) { folder.WriteSparse("progs/rockets_default.skin", 100 * MEGABYTE, "body,"); },
          {"map start", "wait"},
-         "progs/rockets_default.skin",
+         "progs/rockets_default.skin is too large for the memory that is free",
          outcome::goes_on},
     };
 
@@ -260,7 +272,7 @@ TEST(ShortOfMemory, APictureThatNeedsMoreMemoryThanIsFreeIsLeftOut)
         row.write(folder);
         engine_process client(folder, {"-window", "-nolan", "-heapsize", HEAP_KILOBYTES}, {.address_space = limit});
         client.WaitFor("done");
-        EXPECT_TRUE(Contains(client.Output(), row.refusal + " is too large for the memory that is free\n"));
+        EXPECT_TRUE(Contains(client.Output(), row.refusal));
         EXPECT_FALSE(Contains(client.Output(), "Host_Error")) << client.Output();
         client.Signal(SIGTERM);
         EXPECT_EQ(client.WaitForExit(), 0);
