@@ -9,6 +9,10 @@ namespace {
 
 constexpr const char* LEVEL_LIST = "scripts/levels.txt";
 
+// A list that is not one at all would print a line for each of its words, and hold the menu for minutes; past this
+// many, what is left out is only counted.
+constexpr int MAX_MISTAKES_SHOWN = 16;
+
 bool IsMapName(const std::string& name)
 {
     return !name.empty() &&
@@ -20,6 +24,9 @@ std::vector<episode_entry> ParseEpisodes(const std::string& text)
     const char* position = text.c_str();
     const auto next_word = [&] { return std::string((position = COM_Parse(position)) ? com_token : ""); };
 
+    int mistakes = 0;
+    const auto shown = [&mistakes] { return ++mistakes <= MAX_MISTAKES_SHOWN; };
+
     std::vector<episode_entry> episodes;
     for (std::string keyword = next_word(); !keyword.empty(); keyword = next_word()) {
         if (keyword == "episode") {
@@ -28,12 +35,14 @@ std::vector<episode_entry> ParseEpisodes(const std::string& text)
             const level_entry level{.map = next_word(), .title = next_word()};
             if (IsMapName(level.map))
                 episodes.back().levels.push_back(level);
-            else
+            else if (shown())
                 Con_Printf("%s: \"%s\" is not a map name\n", LEVEL_LIST, level.map.c_str());
-        } else {
+        } else if (shown()) {
             Con_Printf("%s: unexpected \"%s\"\n", LEVEL_LIST, keyword.c_str());
         }
     }
+    if (mistakes > MAX_MISTAKES_SHOWN)
+        Con_Printf("%s: %d more mistakes not shown\n", LEVEL_LIST, mistakes - MAX_MISTAKES_SHOWN);
     std::erase_if(episodes, [](const episode_entry& episode) { return episode.levels.empty(); });
     return episodes;
 }

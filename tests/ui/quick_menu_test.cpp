@@ -5,6 +5,7 @@
 
 #include "core/keys.h"
 #include "tests/support/screen_test.h"
+#include "ui/level_list.h"
 
 namespace {
 
@@ -117,6 +118,26 @@ TEST_F(QuickMenu, DeathmatchMapsComeFromTheLastEpisode)
     folder.Remove("scripts/levels.txt");
     Run("qmenu dmmaps");
     EXPECT_EQ(Value("menu_items") + Value("xmenu_1"), "1menu_mode 0;map start");
+}
+
+// On purpose, a list that is mostly mistakes reports a few of them and counts the rest; it used to print a line for
+// each word of it, and hold the menu for minutes.
+TEST_F(QuickMenu, ALevelListFullOfMistakesReportsTheFirstAndCountsTheRest)
+{
+    std::string list = "episode A level ~ Bad";
+    for (int word = 0; word < 1000; word++)
+        list += " stray";
+    folder.Write("scripts/levels.txt", list + " level d1 One");
+    TakeOutput();
+    const std::vector<episode_entry> episodes = Menu_ReadEpisodes();
+    ASSERT_EQ(episodes.size(), 1u);
+    ASSERT_EQ(episodes[0].levels.size(), 1u);
+    EXPECT_EQ(episodes[0].levels[0].map, "d1");
+
+    std::string expected = "scripts/levels.txt: \"~\" is not a map name\n";
+    for (int line = 1; line < 16; line++)
+        expected += "scripts/levels.txt: unexpected \"stray\"\n";
+    EXPECT_EQ(TakeOutput(), expected + "scripts/levels.txt: 985 more mistakes not shown\n");
 }
 
 TEST_F(QuickMenu, TheEditorSavesAFileThatLoadsBack)
