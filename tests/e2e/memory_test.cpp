@@ -28,7 +28,7 @@ constexpr const char* HEAP_KILOBYTES = "262144";
 constexpr std::int64_t FREE_MEMORY = 192 * MEGABYTE;
 
 enum class outcome {
-    goes_on,    // the refusal is printed and the next command is answered
+    goes_on,    // what it says is printed and the next command is answered
     ends_game,  // on a dedicated server the process then ends, in good order and with the reason
 };
 
@@ -36,7 +36,7 @@ struct memory_case {
     const char* name;
     std::function<void(const test_folder&)> write;
     std::vector<std::string> commands;
-    std::string refusal;
+    std::string printed;  // the refusal, or what shows that the file was taken
     outcome then;
 };
 
@@ -88,6 +88,21 @@ void WriteProgsWithLongTables(const test_folder& folder, std::int64_t size)
     folder.WriteSparse("progs.dat", size, {header.data(), header.size()});
 }
 
+// A level "crowd" whose one entity's field holds "5" and then that many letters, and says how it was spawned.
+void WriteLevelWithLongValue(const test_folder& folder, const std::string& field, std::int64_t size)
+{
+    map_source crowd;
+    crowd.Room({-256, -256, 0}, {256, 256, 192}).Entity("reader", {0, 0, 24}, {{field, "5" + std::string(size, 'x')}});
+    WriteTestLevel(folder, "crowd", crowd, R"(
+        void reader()
+        {
+            Print("spawned");
+            if (self.health == 5)
+                Print(" with 5 health");
+            Print("\n");
+        })");
+}
+
 // A game with a level "hall", whose server says "ready" once it has started.
 void WriteGame(const test_folder& folder)
 {
@@ -108,7 +123,7 @@ std::int64_t AddressSpaceLimit()
     return PeakAddressSpace(server.Id()) + FREE_MEMORY;
 }
 
-TEST(ShortOfMemory, AFileThatNeedsMoreMemoryThanIsFreeIsRefusedByName)
+TEST(ShortOfMemory, AFileIsRefusedByNameOnlyWhenItNeedsMoreMemoryThanIsFree)
 {
 #if defined(VANTOREL_SANITIZE)
     GTEST_SKIP() << "the sanitizers reserve more address space than any such limit";
@@ -151,15 +166,21 @@ TEST(ShortOfMemory, AFileThatNeedsMoreMemoryThanIsFreeIsRefusedByName)
          "big.ini is too large for the memory that is free",
          outcome::ends_game},
         {"a map whose entity text holds a value too long for the memory that is free",
-         [](const test_folder& folder) {
-             map_source crowd;
-             crowd.Room({-256, -256, 0}, {256, 256, 192})
-                 .Entity("info_null", {0, 0, 24}, {{"message", std::string(128 * MEGABYTE, 'x')}});
-             WriteTestLevel(folder, "crowd", crowd);
-         },
+         [](const test_folder& folder) { WriteLevelWithLongValue(folder, "message", 200 * MEGABYTE); },
          {"map crowd"},
          "maps/crowd.bsp is too large for the memory that is free",
          outcome::ends_game},
+        // Each value is held once on its way into the level, which a copy of it would not fit beside.
+        {"a map whose entity text holds a text that the memory that is free holds once",
+         [](const test_folder& folder) { WriteLevelWithLongValue(folder, "message", 100 * MEGABYTE); },
+         {"map crowd"},
+         "spawned",
+         outcome::goes_on},
+        {"a map whose entity text holds a number followed by more than the memory that is free holds twice",
+         [](const test_folder& folder) { WriteLevelWithLongValue(folder, "health", 150 * MEGABYTE); },
+         {"map crowd"},
+         "spawned with 5 health",
+         outcome::goes_on},
         {"game logic whose tables need more memory than is free",
          [](const test_folder& folder) { WriteProgsWithLongTables(folder, 128 * MEGABYTE); },
          {"map hall"},
@@ -178,12 +199,12 @@ TEST(ShortOfMemory, AFileThatNeedsMoreMemoryThanIsFreeIsRefusedByName)
         for (const std::string& command : row.commands)
             commands += command + '\n';
         if (row.then == outcome::goes_on) {
-            EXPECT_TRUE(Contains(server.Ask(commands), row.refusal)) << server.Output();
+            EXPECT_TRUE(Contains(server.Ask(commands), row.printed)) << server.Output();
             EXPECT_EQ(server.Ask("echo still here"), "still here \n");
         } else {
             server.Type(commands);
             EXPECT_EQ(server.WaitForExit(), 1);
-            EXPECT_TRUE(Contains(server.Output(), "Host_Error: " + row.refusal)) << server.Output();
+            EXPECT_TRUE(Contains(server.Output(), "Host_Error: " + row.printed)) << server.Output();
         }
         EXPECT_FALSE(Contains(server.Output(), "bad_alloc")) << server.Output();
     }
@@ -272,7 +293,7 @@ TEST(ShortOfMemory, APictureThatNeedsMoreMemoryThanIsFreeIsLeftOut)
         row.write(folder);
         engine_process client(folder, {"-window", "-nolan", "-heapsize", HEAP_KILOBYTES}, {.address_space = limit});
         client.WaitFor("done");
-        EXPECT_TRUE(Contains(client.Output(), row.refusal));
+        EXPECT_TRUE(Contains(client.Output(), row.printed));
         EXPECT_FALSE(Contains(client.Output(), "Host_Error")) << client.Output();
         client.Signal(SIGTERM);
         EXPECT_EQ(client.WaitForExit(), 0);

@@ -1,4 +1,5 @@
 // Reading entities and globals from the text of maps and saved games.
+#include <algorithm>
 #include <cstdlib>
 #include <optional>
 #include <utility>
@@ -16,6 +17,7 @@ constexpr std::size_t MAX_GLOBAL_KEY_LENGTH = 63;
 constexpr std::size_t MAX_FIELD_KEY_LENGTH = 255;
 constexpr std::size_t MAX_ANGLE_LENGTH = 31;
 constexpr std::size_t MAX_VECTOR_LENGTH = 127;
+constexpr std::size_t MAX_NUMBER_LENGTH = 127;  // after its leading blanks
 
 struct key_and_value {
     std::string key;
@@ -44,7 +46,7 @@ std::optional<key_and_value> ReadPair(const char*& text, std::size_t max_key_len
     const std::optional<std::string> key = ReadToken(text);
     if (!key)
         return std::nullopt;
-    const std::optional<std::string> value = ReadToken(text);
+    std::optional<std::string> value = ReadToken(text);
     if (!value)
         Damaged("ED_ParseEntity: closing brace without data");
     return key_and_value{key->substr(0, max_key_length), std::move(*value)};
@@ -65,14 +67,22 @@ std::string Unescaped(std::string_view text)
     return stored;
 }
 
-const char* ED_StoreString(std::string_view text)
+// Most texts hold no escape, and are kept as they stand rather than copied once more.
+bool HasEscape(std::string_view text)
 {
-    return PR_KeepLevelText(Unescaped(text));
+    return text.find('\\') != text.npos;
 }
 
+const char* ED_StoreString(std::string_view text)
+{
+    return HasEscape(text) ? PR_KeepLevelText(Unescaped(text)) : PR_KeepLevelText(text);
+}
+
+// A value may be as long as the entity text, and only its start can be a number.
 float ParseFloat(std::string_view text)
 {
-    return std::strtof(std::string(text).c_str(), nullptr);
+    text.remove_prefix(std::min(text.find_first_not_of(" \t\n\v\f\r"), text.size()));
+    return std::strtof(std::string(text.substr(0, MAX_NUMBER_LENGTH)).c_str(), nullptr);
 }
 
 vec3 ParseVector(std::string_view text)
@@ -143,7 +153,7 @@ void AssignPair(edict_t* entity, const key_and_value& pair)
 
 bool ED_CanStoreString(std::string_view text)
 {
-    return PR_CanKeepLevelText(Unescaped(text));
+    return HasEscape(text) ? PR_CanKeepLevelText(Unescaped(text)) : PR_CanKeepLevelText(text);
 }
 
 bool ED_AssignValue(byte* base, const progs_def_t& definition, std::string_view text)

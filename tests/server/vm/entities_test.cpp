@@ -99,6 +99,18 @@ TEST_F(Entities, MapKeysAreTranslatedAndStrayOnesPassedOver)
     EXPECT_TRUE(entity->is_free);
 }
 
+TEST_F(Entities, ANumberIsReadFromTheStartOfALongValue)
+{
+    Start("");
+    for (const auto& [value, health] : {std::pair{std::string(300, ' ') + "4.5", 4.5f},
+                                        {"\t-2" + std::string(100000, '0'), -std::numeric_limits<float>::infinity()},
+                                        {"7" + std::string(100000, 'x'), 7.0f}}) {
+        edict_t* entity = ED_Alloc();
+        ED_ParseEdictNew(("\"health\" \"" + value + "\" }").c_str(), entity);
+        EXPECT_EQ(entity->fields.health, health) << value.substr(0, 20);
+    }
+}
+
 TEST_F(Entities, BrokenTextIsReported)
 {
     for (const auto& [text, message] : {std::pair{R"("health" "1")", "EOF without closing brace"},
