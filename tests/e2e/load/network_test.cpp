@@ -35,6 +35,22 @@ std::string Junk(std::mt19937& random)
     return would_join ? "" : packet;
 }
 
+// Players stand 48 units apart in a column, in the order that they joined, which the link decides. Each walks out along
+// its own ray of a fan that opens as the column rises: no two rays meet, and one that turns by no more than the fan's
+// half of 22.5 degrees leaves the column before it comes near a player who has yet to start.
+vec3 FanAngles(const protocol_client& client)
+{
+    constexpr float FAN_STEP_DEGREES = 3;
+    const int place = client.level.view_entity - 1;
+    return {0, (static_cast<float>(place) - (MAX_CLIENTS - 1) / 2.0f) * FAN_STEP_DEGREES, 0};
+}
+
+// How far the player has walked from where it stood, as it last saw itself.
+float Walked(const protocol_client& client)
+{
+    return VectorLength(client.Self().origin - vec3{0, (client.level.view_entity - 1) * 48.0f, 24});
+}
+
 void SendJunk(bad_link& link)
 {
     const int socket = OpenLocalSocket();
@@ -109,17 +125,21 @@ TEST_F(LoadNetwork, SixteenPlayOverABadLinkWhileAStrangerFloodsTheServer)
     for (int line = 0; line < speeches; line++)
         whole_speech += std::to_string(line) + ' ';
 
+    constexpr float WALK_UNITS = 100;
     std::atomic<int> joined = 0, finished = 0;
     const auto play = [&](protocol_client& client, int number) {
-        client.move = {.view_angles = {0, number * 20.0f, 0}, .forward_move = 320};
         const bool in_game = client.Join(COM_Format("p%i", number));
         EXPECT_TRUE(in_game) << client.printed;
+        client.move = {.view_angles = FanAngles(client), .forward_move = 320};
         joined++;
         client.WaitUntil([&] { return joined > MAX_CLIENTS; });
         for (int line = 0; in_game && line < speeches && !testing::Test::HasFailure(); line++) {
             client.Command("say " + std::to_string(line));
             client.WaitForText(COM_Format("p%i: %i\n", number, line));
         }
+        // The walk takes the server's game time, which falls behind the clock when its frames are slow.
+        if (in_game)
+            client.WaitUntil([&] { return Walked(client) > WALK_UNITS; });
         finished++;
         client.WaitUntil([&] { return finished > MAX_CLIENTS; });
         client.WaitForText("the end");
@@ -144,7 +164,7 @@ TEST_F(LoadNetwork, SixteenPlayOverABadLinkWhileAStrangerFloodsTheServer)
         for (int speaker = 0; speaker < MAX_CLIENTS; speaker++)
             EXPECT_EQ(HeardFrom(client, speaker), whole_speech);
         EXPECT_FALSE(Contains(client.printed, "junk"));
-        EXPECT_GT(VectorLength(client.Self().origin - vec3{0, (client.level.view_entity - 1) * 48.0f, 24}), 100);
+        EXPECT_GT(Walked(client), WALK_UNITS);
     }
     EXPECT_TRUE(Contains(server->Run("status"), "players: 16 active"));
     EXPECT_FALSE(Contains(server->Output(), "removed"));
