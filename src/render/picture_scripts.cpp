@@ -113,8 +113,7 @@ std::string SkyboxScriptText()
     std::optional<file_stream> loose = COM_OpenPath(*COM_GamePath(NAME));
     if (!loose)
         return COM_ReadTextFile(NAME, MAX_GAME_FILE_SIZE).value_or("");
-    const auto bytes = COM_ReadRestOrRefuse(*loose, NAME);
-    return bytes ? std::string(AsText(*bytes)) : std::string();
+    return COM_ReadTextRestOrRefuse(*loose, NAME).value_or("");
 }
 
 }  // namespace
