@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <new>
 
 // This needs <cstdio> first.
 #include <jpeglib.h>
@@ -121,10 +122,16 @@ void SaveShot(std::string_view folder, const shot_format& format)
 
     // What a swap leaves in the back buffer is undefined, so the frame is drawn again.
     SCR_DrawFrame();
-    frame_pixels frame;
-    SCR_ReadFrame(frame, format.order);
-
-    const std::optional<std::vector<byte>> file = format.encode(std::move(frame));
+    std::optional<std::vector<byte>> file;
+    try {
+        frame_pixels frame;
+        SCR_ReadFrame(frame, format.order);
+        file = format.encode(std::move(frame));
+    } catch (const std::bad_alloc&) {
+        // The frame and its file are held at once; a shot that does not fit is not taken, and the game goes on.
+        Con_Printf("Not enough ram for screnshot\n");
+        return;
+    }
     if (file && COM_WriteFilePath(*path, *file))
         Con_Printf("Wrote %s\n", std::string(COM_SkipPath(*path)).c_str());
     else

@@ -10,6 +10,7 @@
 #include "render/screen.h"
 #include "render/screen_layers.h"
 #include "render/view.h"
+#include "tests/support/failing_allocation.h"
 #include "tests/support/screen_test.h"
 
 namespace {
@@ -198,6 +199,25 @@ TEST_F(Screen, ScreenshotsAreNumberedAndStayInTheGameFolder)
     for (const std::string place : {"..", "/../out", "\"c:/shots\"", "blocked"})
         EXPECT_EQ(Run("capture_dir " + place + "; screenshot"), REFUSAL) << place;
     EXPECT_FALSE(folder.Has("../vantorel_000.tga"));
+}
+
+// On purpose, a screenshot whose frame cannot be held is not taken, says why, and the game goes on.
+TEST_F(Screen, AScreenshotThatTheMemoryCannotHoldIsNotTaken)
+{
+    StartScreen({"-width", "320", "-height", "240"});
+    EnterMap("start");
+    constexpr std::size_t FRAME_BYTES = 320 * 240 * 3;
+    for (const char* extension : {"tga", "jpg", "png"}) {
+        const std::string command = std::string("screenshot_") + extension;
+        {
+            const failing_allocation short_of_memory(0, FRAME_BYTES);
+            EXPECT_EQ(Run(command), "Not enough ram for screnshot\n") << extension;
+            EXPECT_TRUE(short_of_memory.HasFailed()) << extension;
+        }
+        EXPECT_FALSE(folder.Has(std::string("shots/vantorel_000.") + extension));
+        EXPECT_EQ(Run(command), std::string("Wrote vantorel_000.") + extension + "\n");
+    }
+    EXPECT_EQ(cls.signon, SIGNON_COMPLETE);
 }
 
 // Deliberately, `rotate90` turns the local player, and does nothing without one.
